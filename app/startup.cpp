@@ -6,13 +6,18 @@
 #include "app/unattended.h"
 #include "database/cdatabaseinterface.h"
 #include "database/databaseschema.h"
+#include "comm/ccommunicateapi.h"
+#include "fes/fescontroldialog.h"
+#include "fes/feslink.h"
 #include "fes/fesquitswitch.h"
 #include "game/gamecontrol.h"
+#include "game/gamelink.h"
 #include "platform/inputmethodselector.h"
 #include "platform/instancemarker.h"
 #include "platform/quitonsignal.h"
 #include "platform/systempower.h"
 #include "shell/cmainwindow.h"
+#include "training/trainingsession.h"
 #include "users/loginwidget.h"
 
 #include <QApplication>
@@ -81,10 +86,10 @@ std::optional<int> Startup::prepare(bool anotherCopyRuns)
     return std::nullopt;
 }
 
-int Startup::runWindows(QApplication &app)
+int Startup::runWindows(QApplication &app, Services &services)
 {
     LoginWidget login;
-    CMainWindow mainWindow;
+    CMainWindow mainWindow(services.session, services.gameLink, services.fesLink);
     QObject::connect(&mainWindow, &CMainWindow::signalShowCompleted, &login, &LoginWidget::slotShowCompleted);
     login.setWindowModality(Qt::WindowModal);
     if (login.exec() != 1) {
@@ -128,10 +133,25 @@ int Startup::run(int argc, char *argv[])
         return *exitCode;
     }
 
+    // The services the pages share, made once and handed down; the Parts' accessors reach them.
+    FesLink fesLink;
+    FesControlDialog::createInstance(fesLink);
+    GameLink gameLink;
+    TrainingSession session(*CCommunicateAPI::getInstance(), fesLink, gameLink);
+    QObject::connect(&gameLink, &GameLink::signalGameStateChanged, &session, &TrainingSession::gameStateChanged);
+    QObject::connect(&fesLink, &FesLink::signalLinkStateChanged, &session, [&session](bool open) {
+        if (!open)
+            session.stimulationLost();
+    });
+    QObject::connect(&fesLink, &FesLink::signalBoxDropped, &session, &TrainingSession::stimulationLost);
+    // The motor stops before the boxes are switched off: both at the program's end.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &session, &TrainingSession::programEnding);
+    Services services{fesLink, gameLink, session};
+
     FesQuitSwitch::install(&app);
     LinkWarningPresenter::install(&app);
 
-    const int result = runWindows(app);
+    const int result = runWindows(app, services);
     marker.release();
     LogFile::uninstall();
     return result;

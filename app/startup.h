@@ -2,7 +2,10 @@
 
 #include <optional>
 
+class FesLink;
+class GameLink;
 class QApplication;
+class TrainingSession;
 
 // The program's start-up and shutdown sequence; main() only calls run().
 class Startup
@@ -20,6 +23,12 @@ public:
     static bool applyStyleSheet();
 
 private:
+    struct Services
+    {
+        FesLink &fesLink;
+        GameLink &gameLink;
+        TrainingSession &session;
+    };
     // The steps from the database to the windows: the exit code when start-up ends there,
     // nothing when the event loop is to run.
     static std::optional<int> prepare(bool anotherCopyRuns);
@@ -29,5 +38,5 @@ private:
     static bool openDatabase(bool makeMissingTables);
     // Builds the login and the main window, runs the login and, once a user has logged in, the
     // main window's event loop; the program's exit code.
-    static int runWindows(QApplication &app);
+    static int runWindows(QApplication &app, Services &services);
 };

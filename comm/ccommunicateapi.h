@@ -1,5 +1,7 @@
 #pragma once
 
+#include "comm/trainerport.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -11,7 +13,7 @@ struct ST_BicycleParam;
 // The device protocol: frames commands for the lower machine and passes its frames on, over the
 // one transport that the configuration chose (its child). It shows nothing itself: the link's
 // warnings are passed on for the widget side to show.
-class CCommunicateAPI : public QObject
+class CCommunicateAPI : public QObject, public TrainerPort
 {
     Q_OBJECT
 public:
@@ -24,12 +26,12 @@ public:
     explicit CCommunicateAPI(int communicateType, QObject *parent = nullptr);
 
     void sendFrame(const QByteArray &payload);
-    void sendBicycleParam(const ST_BicycleParam &param);
-    void sendRealTimeParam(uint8_t item, uint8_t value);
-    void sendHeartBeat();
+    void sendBicycleParam(const ST_BicycleParam &param) override;
+    void sendRealTimeParam(uint8_t item, uint8_t value) override;
+    void sendHeartBeat() override;
     void sendVersionQuery();
     // Waits up to msecs until the frames sent have left the link.
-    void flush(int msecs);
+    void flush(int msecs) override;
 
     int communicateType() const { return m_communicateType; }
 

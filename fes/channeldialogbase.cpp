@@ -21,6 +21,7 @@ void ChannelDialogBase::setMinCurrentValue(int value) { m_logic->setMinCurrentVa
 void ChannelDialogBase::setMaxCurrentRange(int min, int max) { m_logic->setMaxCurrentRange(min, max); }
 void ChannelDialogBase::setMaxCurrentValue(int value) { m_logic->setMaxCurrentValue(value); }
 void ChannelDialogBase::setSwitch(bool on) { m_logic->setSwitch(on); }
+void ChannelDialogBase::setLink(FesLink *link) { m_logic->setLink(link); }
 
 ST_ChannelParam ChannelDialogBase::getData() const
 {

@@ -25,6 +25,8 @@ public:
     void setMaxCurrentRange(int min, int max);
     void setMaxCurrentValue(int value);
     void setSwitch(bool on);
+    // The link the live sends go to; the manager's when none is given.
+    void setLink(FesLink *link);
     ST_ChannelParam getData() const;
     void done(int result) override;
 

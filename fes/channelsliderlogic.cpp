@@ -1,8 +1,8 @@
 #include "fes/channelsliderlogic.h"
 
 #include "fes/fescontroldialog.h"
+#include "fes/feslink.h"
 #include "fes/fesprotocol.h"
-#include "training/icemodule.h"
 
 #include <QDebug>
 #include <QLabel>
@@ -69,6 +69,11 @@ void ChannelSliderLogic::retranslate()
     m_c.title->setText(titleText(m_id));
 }
 
+FesLink &ChannelSliderLogic::link() const
+{
+    return m_link ? *m_link : FesControlDialog::getInstance()->link();
+}
+
 bool ChannelSliderLogic::hasBox() const
 {
     return ChannelMap::isIndex(channelIndex());
@@ -103,7 +108,7 @@ int ChannelSliderLogic::safePulseWidth(int value) const
 void ChannelSliderLogic::sendCurrent(const QSlider *slider, int value)
 {
     if (hasBox())
-        FesControlDialog::getInstance()->setCurrent(uint8_t(device()), uint8_t(channel()),
+        link().setCurrent(uint8_t(device()), uint8_t(channel()),
                                                     safeCurrent(slider, value));
 }
 
@@ -111,7 +116,7 @@ void ChannelSliderLogic::sendFrequency(int value)
 {
     if (!hasBox())
         return;
-    FesControlDialog::getInstance()->setFrequency(uint8_t(device()), uint8_t(channel()), safeFrequency(value));
+    link().setFrequency(uint8_t(device()), uint8_t(channel()), safeFrequency(value));
     m_sentFrequency = true;
 }
 
@@ -119,7 +124,7 @@ void ChannelSliderLogic::sendPulseWidth(int value)
 {
     if (!hasBox())
         return;
-    FesControlDialog::getInstance()->setPulseWidth(uint8_t(device()), uint8_t(channel()), safePulseWidth(value));
+    link().setPulseWidth(uint8_t(device()), uint8_t(channel()), safePulseWidth(value));
     m_sentPulseWidth = true;
 }
 
@@ -186,7 +191,7 @@ void ChannelSliderLogic::shown()
     m_sentPulseWidth = false;
     m_adjusting = m_switch && hasBox();
     if (m_adjusting)
-        FesControlDialog::getInstance()->setChannelAdjust(uint8_t(device()), uint8_t(channel()), 1);
+        link().setChannelAdjust(uint8_t(device()), uint8_t(channel()), 1);
 }
 
 void ChannelSliderLogic::frequencyChanged(int value)
@@ -321,27 +326,33 @@ void ChannelSliderLogic::finish(bool accepted)
     m_open = false;
     if (!hasBox())
         return;
-    FesControlDialog *manager = FesControlDialog::getInstance();
+    FesLink &manager = link();
     const uint8_t dev = uint8_t(device());
     const uint8_t ch = uint8_t(channel());
     if (m_adjusting)
-        manager->setChannelAdjust(dev, ch, 0);
+        manager.setChannelAdjust(dev, ch, 0);
     m_adjusting = false;
     if (!accepted) {
-        manager->setCurrent(dev, ch, m_openedCurrent);
+        manager.setCurrent(dev, ch, m_openedCurrent);
         if (m_sentFrequency)
-            manager->setFrequency(dev, ch, m_openedFrequency);
+            manager.setFrequency(dev, ch, m_openedFrequency);
         if (m_sentPulseWidth)
-            manager->setPulseWidth(dev, ch, m_openedPulseWidth);
+            manager.setPulseWidth(dev, ch, m_openedPulseWidth);
         return;
     }
     ST_ChannelParam param;
     readValues(param);
-    // Whatever was adjusted last, the box ends on the maximum the page records.
-    manager->setCurrent(dev, ch, param.maxCurrent);
+    // Whatever was adjusted last, the box ends on the maximum the page records; a channel
+    // switched off is off on the box, at no current. The box's muscles are open while one of its
+    // channels is on.
     if (m_switch) {
+        manager.setCurrent(dev, ch, param.maxCurrent);
         qDebug() << "index:" << channelIndex();
-        IceModule::getInstance()->setChannelCurrent(channelIndex(), param.maxCurrent);
+    } else {
+        manager.switchOutput(dev, ch, 0);
+        manager.setCurrent(dev, ch, 0);
     }
-    manager->setMuscleState(device(), true);
+    manager.setChannelEnabled(channelIndex(), m_switch, param.maxCurrent);
+    const int other = ChannelMap::indexOf(device(), channel() == 1 ? 2 : 1);
+    manager.setMuscleState(device(), m_switch || manager.isChannelEnabled(other));
 }

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QString>
 
+class FesLink;
 class QLabel;
 class QPushButton;
 class QSlider;
@@ -58,6 +59,10 @@ public:
     }
 
     explicit ChannelSliderLogic(const Controls &controls);
+
+    // The link the live sends go to; the manager's when none is given.
+    void setLink(FesLink *link) { m_link = link; }
+    FesLink &link() const;
 
     // "通道A1" .. "通道D2" for channel ids 1..8; empty for any other id.
     static QString titleText(int id);
@@ -116,6 +121,7 @@ private:
     void stepCurrent(QSlider *slider, int direction);
 
     Controls m_c;
+    FesLink *m_link = nullptr;
     int m_id = 0;
     bool m_switch = true;
     int m_minCurrentMoves = 0;

@@ -2,6 +2,7 @@
 
 #include "app/configmanager.h"
 #include "fes/fescontroldialog.h"
+#include "fes/feslink.h"
 #include "fes/fesframe.h"
 
 #include <QCoreApplication>
@@ -34,8 +35,8 @@ void FesQuitSwitch::switchAllOffAtQuit()
 
 void FesQuitSwitch::switchAllOff()
 {
-    if (FesControlDialog::exists() && FesControlDialog::getInstance()->isLinkOpen()) {
-        FesControlDialog::getInstance()->disconnectOrShutdown(1, 1);
+    if (FesControlDialog::exists() && FesControlDialog::getInstance()->link().isLinkOpen()) {
+        FesControlDialog::getInstance()->link().disconnectOrShutdown(1, 1);
         hasSent() = true;
         return;
     }
@@ -47,13 +48,13 @@ void FesQuitSwitch::switchAllOff()
         return;
     }
     QSerialPort port;
-    if (!FesControlDialog::openAdapterPort(port, config.portName)) {
+    if (!FesLink::openAdapterPort(port, config.portName)) {
         qWarning().noquote() << QStringLiteral("FES adapter port %1 does not open: boxes not switched off")
                                     .arg(config.portName);
         return;
     }
     const QByteArray frame = FesFrame::createFrame(FesFrame::disconnectPayload(1, 1));
-    if (FesControlDialog::writeAndWait(port, frame))
+    if (FesLink::writeAndWait(port, frame))
         hasSent() = true;
     else
         qWarning().noquote() << QStringLiteral("FES all-off frame not written:") << frame.toHex();

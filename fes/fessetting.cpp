@@ -4,11 +4,13 @@
 #include "fes/channeldialog.h"
 #include "fes/channelonlydialog.h"
 #include "fes/fescontroldialog.h"
+#include "fes/feslink.h"
 #include "fes/fesparambtn.h"
 #include "fes/fesprotocol.h"
 #include "fes/festotalparamdialog.h"
 #include "fes/musclebutton.h"
 #include "fes/recipexmlcontrol.h"
+#include "fes/stimulationtreatment.h"
 #include "ui_fessetting.h"
 
 #include <QButtonGroup>
@@ -68,10 +70,13 @@ QString text(const char *source)
 
 } // namespace
 
-FesSetting::FesSetting(QWidget *parent)
+FesSetting::FesSetting(QWidget *parent) : FesSetting(FesControlDialog::getInstance()->link(), parent) {}
+
+FesSetting::FesSetting(FesLink &link, QWidget *parent)
     : QWidget(parent),
       ui(new Ui::FesSetting),
-      m_trainTimer(new QTimer(this)),
+      m_link(link),
+      m_treatment(new StimulationTreatment(link, this)),
       m_batteryTimer(new QTimer(this))
 {
     ui->setupUi(this);
@@ -85,8 +90,9 @@ FesSetting::FesSetting(QWidget *parent)
     m_channelDialog->setObjectName(QStringLiteral("channel_Dialog"));
     m_channelOnlyDialog = new ChannelOnlyDialog(this);
     m_channelOnlyDialog->setObjectName(QStringLiteral("channelOnly_Dialog"));
+    m_channelDialog->setLink(&m_link);
+    m_channelOnlyDialog->setLink(&m_link);
     m_recipes = new RecipeXmlControl;
-    m_trainTimer->setObjectName(QStringLiteral("train_Timer"));
     m_batteryTimer->setObjectName(QStringLiteral("battery_Timer"));
 
     setTitles();
@@ -111,15 +117,21 @@ FesSetting::FesSetting(QWidget *parent)
     ui->FESA_Btn->hide();
     ui->FESB_Btn->hide();
 
-    m_trainTimer->setInterval(kTrainTimerMs);
-    connect(m_trainTimer, &QTimer::timeout, this, &FesSetting::slotTrainTimer);
+    connect(m_treatment, &StimulationTreatment::remainingChanged, ui->trainTime_Btn, &FesParamBtn::setValue);
+    connect(m_treatment, &StimulationTreatment::ended, this, &FesSetting::treatmentEnded);
+    connect(m_treatment, &StimulationTreatment::channelsDropped, this, &FesSetting::channelsDropped);
     m_batteryTimer->setInterval(kBatteryTimerMs);
     connect(m_batteryTimer, &QTimer::timeout, this, &FesSetting::slotGetBattery);
 
-    FesControlDialog *manager = FesControlDialog::getInstance();
-    connect(manager, &FesControlDialog::signalGetBattery, this, &FesSetting::slotBatteryChanged);
-    connect(manager, &FesControlDialog::signalDeviceStateChanged, this, &FesSetting::slotDeviceStateChanged);
-    connect(manager, &FesControlDialog::signalLinkStateChanged, this, &FesSetting::slotLinkStateChanged);
+    connect(&m_link, &FesLink::signalGetBattery, this, &FesSetting::slotBatteryChanged);
+    connect(&m_link, &FesLink::signalDeviceStateChanged, this, &FesSetting::slotDeviceStateChanged);
+    connect(&m_link, &FesLink::signalLinkStateChanged, this, &FesSetting::slotLinkStateChanged);
+    connect(&m_link, &FesLink::signalDeviceFound, this, &FesSetting::showBoxStates);
+    connect(ui->fesManager_Btn, &QPushButton::clicked, this, [] {
+        FesControlDialog::getInstance()->show();
+        FesControlDialog::getInstance()->raise();
+    });
+    showBoxStates();
 
     resetParameters();
     setFesType(PureStimulation_E);
@@ -129,8 +141,7 @@ FesSetting::FesSetting(QWidget *parent)
 FesSetting::~FesSetting()
 {
     // The page going away ends its treatment like any other way.
-    if (m_running)
-        stopTreatment();
+    m_treatment->stop(StimulationTreatment::EndReason::PageClosed);
     delete m_recipes;
     delete ui;
 }
@@ -160,7 +171,7 @@ void FesSetting::setTitles()
         const Parameter &parameter = *entry.second;
         entry.first->setTitleAndUnit(text(english ? parameter.english : parameter.chinese), QString::fromUtf8(parameter.unit));
     }
-    if (m_running)
+    if (m_treatment->isRunning())
         ui->trainTime_Btn->setTitleAndUnit(tr("剩余时间"), QString::fromUtf8(kTrainTime.unit));
 }
 
@@ -214,7 +225,8 @@ void FesSetting::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     // A running treatment keeps its parameters, its countdown, its channels and its stop button;
     // resetting them here would leave the outputs on behind a "start" button.
-    if (m_running)
+    showBoxStates();
+    if (isRunning())
         return;
     resetParameters();
     ui->OK_Btn->setText(tr("开始"));
@@ -233,6 +245,7 @@ void FesSetting::showEvent(QShowEvent *event)
             channelButton(i)->setSelected(saved.switchFlag != 0);
             channelButton(i)->setMode(FesCycling_E);
             setRecipeMissing(i, m_recipeMissing[size_t(i)]);
+            publishChannel(i, saved);
             qDebug().noquote() << QStringLiteral("FES车点击为1:") << i;
         } else {
             resetChannel(i);
@@ -252,6 +265,16 @@ void FesSetting::resetChannel(int index)
     m_switch[size_t(index)] = 1;
     setRecipeMissing(index, false);
     m_zeroPending[size_t(index)] = true;
+    publishChannel(index, ST_ChannelParam());
+}
+
+// What the link and the training page learn of a channel's set-up.
+void FesSetting::publishChannel(int index, const ST_ChannelParam &record)
+{
+    m_link.setChannelEnabled(index, record.switchFlag != 0, record.maxCurrent);
+    const int device = deviceOf(index);
+    const int other = ChannelMap::indexOf(device, channelOf(index) == 1 ? 2 : 1);
+    m_link.setMuscleState(device, m_link.isChannelEnabled(index) || m_link.isChannelEnabled(other));
 }
 
 void FesSetting::prepareChannel(int index)
@@ -259,7 +282,7 @@ void FesSetting::prepareChannel(int index)
     if (!m_zeroPending[size_t(index)])
         return;
     m_zeroPending[size_t(index)] = false;
-    FesControlDialog::getInstance()->setCurrent(deviceOf(index), channelOf(index), 0);
+    m_link.setCurrent(deviceOf(index), channelOf(index), 0);
 }
 
 void FesSetting::setRecipeMissing(int index, bool missing)
@@ -275,7 +298,8 @@ void FesSetting::changeEvent(QEvent *event)
         qDebug().noquote() << QStringLiteral("改变语言");
         setTitles();
         fillRecipeTable();
-        ui->OK_Btn->setText(m_running ? tr("结束") : tr("开始"));
+        ui->OK_Btn->setText(isRunning() ? tr("结束") : tr("开始"));
+        showBoxStates();
         for (int i = 0; i < kChannelCount; ++i)
             setRecipeMissing(i, m_recipeMissing[size_t(i)]);
     }
@@ -364,7 +388,7 @@ void FesSetting::sendRealTimeParam(int index, const ST_ChannelParam &record)
     param.fallTime = milliseconds(ui->downTime_Btn->value());
     param.closeTime = milliseconds(ui->closeTime_Btn->value());
     prepareChannel(index);
-    FesControlDialog::getInstance()->setRealTimeParam(deviceOf(index), channelOf(index), param);
+    m_link.setRealTimeParam(deviceOf(index), channelOf(index), param);
 }
 
 void FesSetting::sendRealTimeParamsToAll()
@@ -416,7 +440,7 @@ void FesSetting::sendCycleParam(int index, const ST_ChannelParam &record, FesFra
     param.minCurrent = uint8_t(qBound(0, record.minCurrent, 255));
     param.maxCurrent = uint8_t(qBound(0, record.maxCurrent, 255));
     prepareChannel(index);
-    FesControlDialog::getInstance()->setCycleParam(deviceOf(index), channelOf(index), param);
+    m_link.setCycleParam(deviceOf(index), channelOf(index), param);
     qDebug().noquote() << QStringLiteral("11111111111") << param.forwardStart << param.forwardStop;
 }
 
@@ -477,7 +501,7 @@ void FesSetting::editCyclingChannel(int index)
         dialog->selectMuscle(current.muscleId);
     else
         dialog->clearMuscle();
-    dialog->setRunning(m_running);
+    dialog->setRunning(isRunning());
     prepareChannel(index);
     if (dialog->exec() != QDialog::Accepted)
         return;
@@ -497,22 +521,11 @@ void FesSetting::editCyclingChannel(int index)
     confirmedWhileRunning(index, record);
 }
 
-// During a treatment a dialog's switch acts on the box at once.
+// During a treatment a dialog's switch acts on the box at once; a cycling session's channels
+// follow the motion frames, which go only to boxes with a channel on.
 void FesSetting::confirmedWhileRunning(int index, const ST_ChannelParam &record)
 {
-    if (!m_running)
-        return;
-    if (!record.switchFlag) {
-        sendSwitch(index, 0);
-        return;
-    }
-    if (m_cyclingRun) {
-        if (!m_recipeMissing[size_t(index)])
-            m_everOn[size_t(index)] = true;
-    } else if (record.maxCurrent > 0) {
-        sendSwitch(index, 1);
-        m_everOn[size_t(index)] = true;
-    }
+    m_treatment->channelConfirmed(index, record);
 }
 
 void FesSetting::on_FESA_Btn_clicked()
@@ -528,65 +541,98 @@ void FesSetting::on_FESB_Btn_clicked()
 void FesSetting::sendSwitch(int index, uint8_t on)
 {
     prepareChannel(index);
-    FesControlDialog::getInstance()->switchOutput(deviceOf(index), channelOf(index), on);
+    m_link.switchOutput(deviceOf(index), channelOf(index), on);
+}
+
+bool FesSetting::isRunning() const
+{
+    return m_treatment->isRunning() || m_cyclingRunning;
 }
 
 void FesSetting::startTreatment()
 {
-    const int minutes = ui->trainTime_Btn->value();
-    if (minutes <= 0) {
-        qWarning().noquote() << QStringLiteral("treatment time %1 min: not started").arg(minutes);
+    std::array<ST_ChannelParam, kChannelCount> channels;
+    for (int i = 0; i < kChannelCount; ++i)
+        channels[size_t(i)] = channelButton(i)->getData();
+    // A reset channel's box current goes to 0 before it is switched on.
+    for (int i = 0; i < kChannelCount; ++i) {
+        if (channels[size_t(i)].switchFlag && channels[size_t(i)].maxCurrent > 0 && m_link.isDeviceConnected(deviceOf(i)))
+            prepareChannel(i);
+    }
+    const StimulationTreatment::Refusal refusal = m_treatment->start(ui->trainTime_Btn->value(), channels);
+    if (refusal != StimulationTreatment::Refusal::None) {
+        refuse(refusal);
         return;
     }
-    m_chosenMinutes = minutes;
-    m_remainingMinutes = minutes;
-    m_running = true;
-    m_cyclingRun = false;
-    m_trainTimer->start();
     ui->trainTime_Btn->setTitleAndUnit(tr("剩余时间"), QString::fromUtf8(kTrainTime.unit));
     ui->OK_Btn->setText(tr("结束"));
-    for (int i = 0; i < kChannelCount; ++i) {
-        const ST_ChannelParam record = channelButton(i)->getData();
-        // A channel showing 0 mA is not switched on: the box may still hold an older current.
-        if (!record.switchFlag || record.maxCurrent <= 0)
-            continue;
-        sendSwitch(i, 1);
-        m_everOn[size_t(i)] = true;
-    }
 }
 
-// Every way a treatment ends comes here: every channel switched on during it, and every
-// channel of every box connected now, is switched off.
+void FesSetting::refuse(StimulationTreatment::Refusal refusal)
+{
+    QString why;
+    switch (refusal) {
+    case StimulationTreatment::Refusal::None:
+        return;
+    case StimulationTreatment::Refusal::NoTime:
+        why = tr("治疗时间为0，不能开始。");
+        break;
+    case StimulationTreatment::Refusal::OffsOwed:
+        why = tr("刺激盒的输出尚未确认关闭，不能开始：请等待连接恢复，或关闭刺激盒。");
+        break;
+    case StimulationTreatment::Refusal::NoBoxConnected:
+        why = tr("没有已连接的刺激盒，不能开始。请在设置页启用电刺激，并在刺激盒管理中连接刺激盒。");
+        break;
+    case StimulationTreatment::Refusal::NoChannelWithCurrent:
+        why = tr("没有打开且电流大于0的通道，不能开始。请先设置通道。");
+        break;
+    }
+    qWarning().noquote() << QStringLiteral("stimulation not started: refusal %1").arg(int(refusal));
+    showWarning(m_refusalBox, "refusal_MessageBox", why);
+}
+
 void FesSetting::stopTreatment()
 {
-    std::array<bool, kChannelCount> off = m_everOn;
-    FesControlDialog *manager = FesControlDialog::getInstance();
-    for (int i = 0; i < kChannelCount; ++i) {
-        if (manager->isDeviceConnected(deviceOf(i)))
-            off[size_t(i)] = true;
-    }
-    for (int i = 0; i < kChannelCount; ++i) {
-        if (off[size_t(i)])
-            sendSwitch(i, 0);
-    }
-    m_everOn.fill(false);
-    const bool timed = !m_cyclingRun;
-    m_running = false;
-    m_cyclingRun = false;
-    m_trainTimer->stop();
+    m_treatment->stop(StimulationTreatment::EndReason::StopButton);
+}
+
+void FesSetting::stopForEmergency()
+{
+    if (m_treatment->stop(StimulationTreatment::EndReason::Emergency))
+        showWarning(m_linkLostBox, "linkLost_MessageBox", tr("急停已按下：所有电刺激输出已关闭，治疗已结束。"));
+}
+
+void FesSetting::treatmentEnded(StimulationTreatment::EndReason reason, bool offsDelivered)
+{
     ui->OK_Btn->setText(tr("开始"));
-    if (timed) {
-        ui->trainTime_Btn->setTitleAndUnit(tr("治疗时间"), QString::fromUtf8(kTrainTime.unit));
-        ui->trainTime_Btn->setValue(m_chosenMinutes);
-    }
+    ui->trainTime_Btn->setTitleAndUnit(tr("治疗时间"), QString::fromUtf8(kTrainTime.unit));
+    ui->trainTime_Btn->setValue(m_treatment->chosenMinutes());
+    if (reason == StimulationTreatment::EndReason::FesLinkLost)
+        warnLinkLost(offsDelivered);
+}
+
+void FesSetting::channelsDropped(int device)
+{
+    static const char *const letters[] = {"A", "B", "C", "D"};
+    const QString box = device >= 1 && device <= 4 ? QLatin1String(letters[device - 1]) : QString::number(device);
+    showWarning(m_linkLostBox, "linkLost_MessageBox",
+                tr("刺激盒%1的连接已断开，其通道的治疗已停止。刺激盒重新连接后，先关闭其输出。").arg(box));
+    showBoxStates();
 }
 
 void FesSetting::startCycling()
 {
     QStringList missing;
+    bool anyBox = false;
+    bool anyCurrent = false;
     for (int i = 0; i < kChannelCount; ++i) {
-        if (m_recipeMissing[size_t(i)] && channelButton(i)->getData().switchFlag)
+        const ST_ChannelParam record = channelButton(i)->getData();
+        if (m_recipeMissing[size_t(i)] && record.switchFlag)
             missing << QString::fromLatin1(kChannelTitles[i]);
+        if (m_link.isDeviceConnected(deviceOf(i))) {
+            anyBox = true;
+            anyCurrent = anyCurrent || (m_configured[size_t(i)] && record.switchFlag && record.maxCurrent > 0);
+        }
     }
     if (!missing.isEmpty()) {
         qWarning().noquote() << QStringLiteral("cycling not started: no recipe for channel")
@@ -594,19 +640,26 @@ void FesSetting::startCycling()
         showWarning(m_refusalBox, "refusal_MessageBox", tr("通道%1的肌肉没有可用的配方，不能开始。").arg(missing.join(QStringLiteral("、"))));
         return;
     }
+    if (m_link.hasPendingOffs())
+        return refuse(StimulationTreatment::Refusal::OffsOwed);
+    if (!anyBox)
+        return refuse(StimulationTreatment::Refusal::NoBoxConnected);
+    if (!anyCurrent)
+        return refuse(StimulationTreatment::Refusal::NoChannelWithCurrent);
     emit signalStartGame();
 }
 
 void FesSetting::on_OK_Btn_clicked()
 {
     // A running treatment is stopped by this button, whichever mode the page shows.
-    if (m_running) {
+    if (m_treatment->isRunning()) {
         stopTreatment();
         return;
     }
-    // After a lost link the boxes may still stimulate: nothing starts before they are switched off.
-    if (m_offAfterLinkLoss) {
-        warnLinkLost();
+    if (m_cyclingRunning) {
+        // The training goes with its stimulation.
+        endCycling();
+        emit signalStopCycling();
         return;
     }
     if (m_fesType == FesCycling_E)
@@ -618,43 +671,66 @@ void FesSetting::on_OK_Btn_clicked()
 void FesSetting::slotCyclingStateChanged(bool running)
 {
     if (!running) {
-        if (m_running && m_cyclingRun)
-            stopTreatment();
+        endCycling();
         return;
     }
-    if (m_running)
+    if (isRunning())
         return;
-    m_running = true;
-    m_cyclingRun = true;
-    ui->OK_Btn->setText(tr("结束"));
+    m_cyclingRunning = true;
     for (int i = 0; i < kChannelCount; ++i) {
-        if (m_configured[size_t(i)] && !m_recipeMissing[size_t(i)] && channelButton(i)->getData().switchFlag)
-            m_everOn[size_t(i)] = true;
+        m_cyclingOn[size_t(i)] = m_configured[size_t(i)] && !m_recipeMissing[size_t(i)]
+            && channelButton(i)->getData().switchFlag;
     }
+    ui->OK_Btn->setText(tr("结束"));
+}
+
+// The training's own stop has switched every output off; the page does it again for the
+// channels it set up and every channel of the boxes connected now, whichever way it ended.
+void FesSetting::endCycling()
+{
+    if (!m_cyclingRunning)
+        return;
+    m_cyclingRunning = false;
+    for (int i = 0; i < kChannelCount; ++i) {
+        if (m_cyclingOn[size_t(i)] || m_link.isDeviceConnected(deviceOf(i)))
+            sendSwitch(i, 0);
+    }
+    m_cyclingOn.fill(false);
+    ui->OK_Btn->setText(tr("开始"));
 }
 
 void FesSetting::slotLinkStateChanged(bool open)
 {
-    if (open) {
-        if (!m_offAfterLinkLoss)
-            return;
-        // The boxes may have kept stimulating while the link was down: switch every channel
-        // off before anything else goes out.
-        m_offAfterLinkLoss = false;
-        for (int i = 0; i < kChannelCount; ++i)
-            FesControlDialog::getInstance()->switchOutput(deviceOf(i), channelOf(i), 0);
-        return;
-    }
-    if (!m_running)
-        return;
-    stopTreatment();
-    m_offAfterLinkLoss = true;
-    warnLinkLost();
+    Q_UNUSED(open)
+    showBoxStates();
 }
 
-void FesSetting::warnLinkLost()
+void FesSetting::warnLinkLost(bool offsDelivered)
 {
-    showWarning(m_linkLostBox, "linkLost_MessageBox", tr("电刺激连接已断开，治疗已停止。请检查刺激盒。"));
+    showWarning(m_linkLostBox, "linkLost_MessageBox",
+                offsDelivered ? tr("电刺激适配器的连接已断开，治疗已停止。")
+                              : tr("电刺激适配器的连接已断开，治疗已停止，但无法关闭刺激盒的输出：请立即关闭刺激盒或取下电极。"
+                                   "连接恢复后将先关闭输出。"));
+}
+
+void FesSetting::showBoxStates()
+{
+    static const char *const letters[] = {"A", "B", "C", "D"};
+    QStringList parts;
+    for (int device = 1; device <= FesProtocol::kDeviceCount; ++device) {
+        QString state;
+        if (m_link.isDeviceConnected(device)) {
+            const int level = m_link.battery(device);
+            state = level >= 0 ? tr("已连接，电量%1%").arg(level) : tr("已连接");
+        } else if (m_link.hasRow(device)) {
+            state = tr("未连接");
+        } else {
+            state = tr("未找到");
+        }
+        parts << QStringLiteral("%1：%2").arg(QLatin1String(letters[device - 1]), state);
+    }
+    const QString link = m_link.isLinkOpen() ? QString() : tr("（适配器未连接）");
+    ui->boxState_Label->setText(parts.join(QStringLiteral("   ")) + link);
 }
 
 // Opened without a nested event loop: this may run from the link's own events.
@@ -670,24 +746,21 @@ void FesSetting::showWarning(QMessageBox *&box, const char *objectName, const QS
 
 void FesSetting::slotTrainTimer()
 {
-    --m_remainingMinutes;
-    ui->trainTime_Btn->setValue(m_remainingMinutes);
-    if (m_remainingMinutes <= 0)
-        stopTreatment();
+    m_treatment->tick();
 }
 
 void FesSetting::slotGetBattery()
 {
-    FesControlDialog *manager = FesControlDialog::getInstance();
     for (int device = 1; device <= FesProtocol::kDeviceCount; ++device) {
-        if (manager->isDeviceConnected(device))
-            manager->queryBattery(uint8_t(device));
+        if (m_link.isDeviceConnected(device))
+            m_link.queryBattery(uint8_t(device));
     }
 }
 
 void FesSetting::slotBatteryChanged(int deviceNo, int batteryValue)
 {
-    if (!FesControlDialog::getInstance()->isDeviceConnected(deviceNo))
+    showBoxStates();
+    if (!m_link.isDeviceConnected(deviceNo))
         return;
     for (int channel = 1; channel <= ChannelMap::kChannelsPerDevice; ++channel)
         channelButton(ChannelMap::indexOf(deviceNo, channel))->setBattery(batteryValue);
@@ -705,4 +778,5 @@ void FesSetting::slotDeviceStateChanged(QList<uint8_t> states)
                 button->setBattery(0);
         }
     }
+    showBoxStates();
 }

@@ -3,6 +3,7 @@
 #include "fes/channelmap.h"
 #include "fes/channelparam.h"
 #include "fes/fesframe.h"
+#include "fes/stimulationtreatment.h"
 
 #include <QList>
 #include <QWidget>
@@ -11,6 +12,7 @@
 
 class ChannelDialog;
 class ChannelOnlyDialog;
+class FesLink;
 class FesParamBtn;
 class FesTotalParamDialog;
 class MuscleButton;
@@ -32,19 +34,27 @@ public:
     enum E_fesType { PureStimulation_E = 0, FesCycling_E = 1 };
 
     static constexpr int kChannelCount = ChannelMap::kChannelCount;
-    static constexpr int kTrainTimerMs = 60000;
+    static constexpr int kTrainTimerMs = StimulationTreatment::kTrainTimerMs;
     static constexpr int kBatteryTimerMs = 5000;
 
+    // Over the manager's link; the program hands its own link down.
     explicit FesSetting(QWidget *parent = nullptr);
+    explicit FesSetting(FesLink &link, QWidget *parent = nullptr);
     ~FesSetting() override;
 
     void setFesType(int mode);
     int fesType() const { return m_fesType; }
     // A treatment runs: the page's own pure stimulation, or a cycling training with FES.
-    bool isRunning() const { return m_running; }
+    bool isRunning() const;
+    StimulationTreatment &treatment() const { return *m_treatment; }
+    FesLink &link() const { return m_link; }
+    // An emergency stop of the trainer ends a running treatment at once.
+    void stopForEmergency();
 
 signals:
     void signalStartGame();
+    // The stop button of a running cycling training with stimulation.
+    void signalStopCycling();
 
 public slots:
     void slotDeviceStateChanged(QList<uint8_t> states);
@@ -96,23 +106,27 @@ private:
     void setRecipeMissing(int index, bool missing);
     void startTreatment();
     void stopTreatment();
+    void refuse(StimulationTreatment::Refusal refusal);
+    void treatmentEnded(StimulationTreatment::EndReason reason, bool offsDelivered);
+    void channelsDropped(int device);
+    void publishChannel(int index, const ST_ChannelParam &record);
+    void showBoxStates();
+    void endCycling();
     void startCycling();
     void showWarning(QMessageBox *&box, const char *objectName, const QString &text);
-    void warnLinkLost();
+    void warnLinkLost(bool offsDelivered);
     MuscleButton *channelButton(int index) const;
     QList<FesParamBtn *> parameterButtons() const;
 
     Ui::FesSetting *ui = nullptr;
     int m_fesType = PureStimulation_E;
-    bool m_running = false;
-    bool m_cyclingRun = false;  // the running treatment is a cycling training
-    int m_remainingMinutes = 0;
-    int m_chosenMinutes = 0;    // the treatment time the running treatment was started with
-    bool m_offAfterLinkLoss = false;
+    FesLink &m_link;
+    StimulationTreatment *m_treatment = nullptr;
+    bool m_cyclingRunning = false; // a cycling training with stimulation runs
+    std::array<bool, kChannelCount> m_cyclingOn{};
     std::array<int, kChannelCount> m_switch{};
     std::array<bool, kChannelCount> m_configured{};
     std::array<ST_ChannelParam, kChannelCount> m_savedRecords{};
-    std::array<bool, kChannelCount> m_everOn{};       // switched on during this treatment
     std::array<bool, kChannelCount> m_zeroPending{};  // reset; its box current is not 0 yet
     std::array<bool, kChannelCount> m_recipeMissing{};
 
@@ -121,7 +135,6 @@ private:
     ChannelOnlyDialog *m_channelOnlyDialog = nullptr;
     RecipeXmlControl *m_recipes = nullptr;
     QButtonGroup *m_boxGroup = nullptr;
-    QTimer *m_trainTimer = nullptr;
     QTimer *m_batteryTimer = nullptr;
     QMessageBox *m_linkLostBox = nullptr;
     QMessageBox *m_refusalBox = nullptr;

@@ -67,6 +67,15 @@ void GameLink::sendGameClose()
     m_closeRepeatTimer->start();
 }
 
+void GameLink::newGameStarting()
+{
+    // The end of a game closed before is no news about the one starting now.
+    if (m_gameEndTimer->isActive() || m_closeRepeatTimer->isActive())
+        qDebug().noquote() << QStringLiteral("a new game starts: the earlier game's pending end is dropped");
+    m_gameEndTimer->stop();
+    m_closeRepeatTimer->stop();
+}
+
 void GameLink::gameVanished()
 {
     if (!m_gameRunning)

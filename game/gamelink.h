@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/gamemsg.h"
+#include "game/gameport.h"
 
 #include <QElapsedTimer>
 #include <QHostAddress>
@@ -12,7 +12,7 @@ class QUdpSocket;
 
 // The training page's UDP link to the running game: live data and commands out, the game's
 // running and ended reports in.
-class GameLink : public QObject
+class GameLink : public QObject, public GamePort
 {
     Q_OBJECT
 public:
@@ -33,19 +33,21 @@ public:
     explicit GameLink(QObject *parent = nullptr);
 
     bool isBound() const { return m_bound; }
-    bool isGameRunning() const { return m_gameRunning; }
+    bool isGameRunning() const override { return m_gameRunning; }
     // Datagrams read from the game's port, and those of them dropped unparsed or refused by
     // the parser, since construction.
     quint64 receivedDatagrams() const { return m_received; }
     quint64 droppedDatagrams() const { return m_dropped; }
 
     // Live data of the session; forces × 0.7, capped for the games that cannot show more.
-    void sendGameData(const ST_GameLiveData &record);
-    void sendGameStart();
-    void sendGamePause();
+    void sendGameData(const ST_GameLiveData &record) override;
+    void sendGameStart() override;
+    void sendGamePause() override;
     // Repeats every 100 ms while the game is running, until it reports its end; with no game
     // running, the end is reported 200 ms later.
-    void sendGameClose();
+    void sendGameClose() override;
+    // A new game is being started: an earlier game's end still pending is not reported.
+    void newGameStarting();
     // The game's process is gone without a report: taken as its end, reported 200 ms later.
     void gameVanished();
 

@@ -1,12 +1,15 @@
 #include "shell/cmainwindow.h"
 
+#include "fes/feslink.h"
 #include "fes/fessetting.h"
+#include "fes/stimulationtreatment.h"
 #include "game/gamecontrol.h"
 #include "shell/gamestarter.h"
 #include "shell/settingwidget.h"
 #include "shell/titlewidget.h"
 #include "shell/trainmanager.h"
 #include "training/armorleg.h"
+#include "training/icemodule.h"
 #include "training/gamedisplaypage.h"
 #include "training/trainingparamsetting.h"
 #include "ui_cmainwindow.h"
@@ -36,13 +39,30 @@ Page *placeIn(QWidget *place)
 
 } // namespace
 
-CMainWindow::CMainWindow(QWidget *parent)
+CMainWindow::CMainWindow(TrainingSession &session, GameLink &gameLink, FesLink &fesLink, QWidget *parent)
     : QWidget(parent), ui(std::make_unique<Ui::CMainWindow>())
 {
     ui->setupUi(this);
+    m_fesSetting = new FesSetting(fesLink, ui->FES_Page);
+    m_trainingPage = std::make_unique<GameDisplayPage>(session, gameLink, fesLink);
+    build();
+}
+
+CMainWindow::CMainWindow(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::CMainWindow>())
+{
+    ui->setupUi(this);
+    m_fesSetting = new FesSetting(ui->FES_Page);
+    m_trainingPage = std::make_unique<GameDisplayPage>();
+    build();
+}
+
+void CMainWindow::build()
+{
+    auto *fesLayout = new QVBoxLayout(ui->FES_Page);
+    fesLayout->setContentsMargins(0, 0, 0, 0);
+    fesLayout->addWidget(m_fesSetting);
     m_trainManager = placeIn<TrainManager>(ui->Main_Page);
     m_modePage = placeIn<ArmOrLeg>(ui->FESCar_Page);
-    m_fesSetting = placeIn<FesSetting>(ui->FES_Page);
     m_settingWidget = placeIn<SettingWidget>(ui->setting_Page);
     m_userManager = placeIn<UserManager>(ui->userMsg_Page);
     m_paramPage = placeIn<TrainingParamSetting>(ui->trainParam_Page);
@@ -57,10 +77,18 @@ CMainWindow::CMainWindow(QWidget *parent)
     ui->stackedWidget->setCurrentIndex(0);
     slotCurrentUserChanged();
 
-    m_trainingPage = std::make_unique<GameDisplayPage>();
     connect(m_trainingPage.get(), &GameDisplayPage::signalGameStateChanged, this, &CMainWindow::slotGameStateChanged);
     connect(m_trainingPage.get(), &GameDisplayPage::signalFesSessionStateChanged, m_fesSetting,
             &FesSetting::slotCyclingStateChanged);
+    // The state hub hears of every channel's current as the link has it set up.
+    FesLink *link = &m_fesSetting->link();
+    connect(link, &FesLink::signalChannelsChanged, this, [link] {
+        for (int i = 0; i < FesLink::kChannelCount; ++i)
+            IceModule::getInstance()->setChannelCurrent(i, link->isChannelEnabled(i) ? link->channelCurrent(i) : 0);
+    });
+    connect(m_fesSetting, &FesSetting::signalStopCycling, &m_trainingPage->session(), &TrainingSession::stop);
+    // An emergency stop of the trainer also ends the FES page's own treatment.
+    connect(&m_trainingPage->session(), &TrainingSession::signalEmergency, m_fesSetting, &FesSetting::stopForEmergency);
     connect(ui->title_Widget, &TitleWidget::signalCloseWindow, this, &CMainWindow::closeWindow);
 
     // Holds the game's window once games are started; it lies under the training page.
@@ -163,6 +191,7 @@ void CMainWindow::slotCurrentUserChanged()
 void CMainWindow::startGame_Btn_clicked()
 {
     GameControl *games = GameControl::getInstance();
+    m_trainingPage->newGameStarting();
     m_gameStarter->start(games->getCurrentGameMsg(), games->getCurrentGameID());
 }
 

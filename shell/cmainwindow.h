@@ -8,7 +8,9 @@
 #include <memory>
 
 class ArmOrLeg;
+class FesLink;
 class FesSetting;
+class GameLink;
 class GameDisplayPage;
 class GameStarter;
 class QDialog;
@@ -16,6 +18,7 @@ class SettingWidget;
 class TitleWidget;
 class TrainManager;
 class TrainingParamSetting;
+class TrainingSession;
 class UserManager;
 
 namespace Ui {
@@ -29,6 +32,9 @@ class CMainWindow : public QWidget
 {
     Q_OBJECT
 public:
+    // The program's window: start-up's training session, game link and stimulation link.
+    CMainWindow(TrainingSession &session, GameLink &gameLink, FesLink &fesLink, QWidget *parent = nullptr);
+    // A window whose training page keeps a session of its own.
     explicit CMainWindow(QWidget *parent = nullptr);
     ~CMainWindow() override;
 
@@ -64,6 +70,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void build();
     void showPage(E_PAGENAME page);
 
     std::unique_ptr<Ui::CMainWindow> ui;

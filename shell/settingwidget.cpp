@@ -4,6 +4,7 @@
 #include "comm/ccommunicateapi.h"
 #include "comm/deviceprotocol.h"
 #include "fes/fescontroldialog.h"
+#include "fes/feslink.h"
 #include "fes/maiboxueyangdialog.h"
 #include "shell/torquedialog.h"
 #include "training/icemodule.h"
@@ -56,9 +57,7 @@ SettingWidget::SettingWidget(QWidget *parent)
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_StyledBackground); // the page's white comes from its style sheet
-    ui->groupBox_3->hide();
     ui->groupBox_13->hide();
-    ui->OpenFES_Btn->hide();
     ui->groupBox_5->hide();
     ui->originalPasswordTips_Label->hide();
     ui->confirmPasswordTips_Label->hide();
@@ -75,6 +74,10 @@ SettingWidget::SettingWidget(QWidget *parent)
     m_checkTimer->setObjectName(QStringLiteral("check_Timer"));
     m_checkTimer->setInterval(kCheckIntervalMs);
     connect(m_checkTimer, &QTimer::timeout, this, &SettingWidget::slotCheckTimerSlot);
+    connect(&FesControlDialog::getInstance()->link(), &FesLink::signalLinkStateChanged, this, [this](bool open) {
+        m_fesEnabled = open;
+        showFesEnabled();
+    });
 
     m_versionTimer = new QTimer(this);
     m_versionTimer->setObjectName(QStringLiteral("version_Timer"));
@@ -181,8 +184,11 @@ void SettingWidget::on_savePassword_Btn_clicked()
 
 void SettingWidget::slotCheckTimerSlot()
 {
-    ui->FESConfig_Btn->setEnabled(m_fesEnabled);
-    ui->FESConfig_Btn->setStyleSheet(QLatin1String(m_fesEnabled ? kEnabledStyle : kDisabledStyle));
+    // The manager is where boxes are connected: it is offered whether or not the link runs.
+    m_fesEnabled = FesControlDialog::getInstance()->link().isLinkOpen();
+    ui->FESConfig_Btn->setEnabled(true);
+    ui->FESConfig_Btn->setStyleSheet(QLatin1String(kEnabledStyle));
+    showFesEnabled();
     ui->bioelectricity_Btn->setEnabled(m_oximeterConnected);
     ui->bioelectricity_Btn->setStyleSheet(QLatin1String(m_oximeterConnected ? kEnabledStyle : kDisabledStyle));
     showOximeterState();
@@ -231,14 +237,20 @@ void SettingWidget::on_torque_Radio_clicked()
 void SettingWidget::on_FESConfig_Btn_clicked()
 {
     FesControlDialog::getInstance()->show();
+    FesControlDialog::getInstance()->raise();
 }
 
 void SettingWidget::on_OpenFES_Btn_clicked()
 {
-    if (m_fesEnabled)
+    FesLink &link = FesControlDialog::getInstance()->link();
+    if (m_fesEnabled) {
+        // Switched off by hand: the boxes go off before the link goes.
+        link.switchAllOutputsOff();
+        link.closeLink();
         m_fesEnabled = false;
-    else if (FesControlDialog::getInstance()->startFes())
+    } else if (FesControlDialog::getInstance()->startFes()) {
         m_fesEnabled = true;
+    }
     showFesEnabled();
 }
 

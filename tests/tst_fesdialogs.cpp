@@ -5,6 +5,7 @@
 #include "fes/channeldialog.h"
 #include "fes/channelonlydialog.h"
 #include "fes/fescontroldialog.h"
+#include "fes/feslink.h"
 #include "fes/fesframe.h"
 #include "fes/fesparambtn.h"
 #include "fes/fesprotocol.h"
@@ -477,8 +478,7 @@ private slots:
             cycling->selectMuscle(3);
         QCOMPARE(label(dialog.get(), "title_Label")->text(), title);
         const int index = id - 1;
-        IceModule::getInstance()->setChannelCurrent(index, 0);
-        FesControlDialog::getInstance()->setMuscleState(device, false);
+        FesControlDialog::getInstance()->link().setMuscleState(device, false);
 
         whenModal([](QWidget *modal) {
             slider(modal, "maxCurrent_Slider")->setValue(12);
@@ -487,8 +487,8 @@ private slots:
         QCOMPARE(dialog->exec(), int(QDialog::Accepted));
         QCOMPARE(sentFrames(), QList<QByteArray>({adjustFrame(device, channel, 1), currentFrame(device, channel, 12),
                                                   adjustFrame(device, channel, 0), currentFrame(device, channel, 12)}));
-        QCOMPARE(IceModule::getInstance()->getChannelCurrent(index), 12);
-        QVERIFY(FesControlDialog::getInstance()->isMuscleOpen(device));
+        QCOMPARE(FesControlDialog::getInstance()->link().channelCurrent(index), 12);
+        QVERIFY(FesControlDialog::getInstance()->link().isMuscleOpen(device));
         QCOMPARE(dataOf(dialog.get()).maxCurrent, 12);
     }
 
@@ -497,13 +497,12 @@ private slots:
         ChannelOnlyDialog dialog;
         prepare(dialog, 6, true);
         QCOMPARE(label(&dialog, "title_Label")->text(), QStringLiteral("通道C%1").arg(2));
-        IceModule::getInstance()->setChannelCurrent(5, 0);
         dialog.show();
         slider(&dialog, "maxCurrent_Slider")->setValue(40);
         button(&dialog, "confirm_Btn")->click();
         QCOMPARE(sentFrames(), QList<QByteArray>({adjustFrame(3, 2, 1), currentFrame(3, 2, 40), adjustFrame(3, 2, 0),
                                                   currentFrame(3, 2, 40)}));
-        QCOMPARE(IceModule::getInstance()->getChannelCurrent(5), 40);
+        QCOMPARE(FesControlDialog::getInstance()->link().channelCurrent(5), 40);
         QVERIFY(!dialog.isVisible());
     }
 
@@ -867,6 +866,8 @@ private slots:
             } else if (command == FesProtocol::kCmdPulseWidth) {
                 ++pulseWidths;
                 QVERIFY2(word >= pulseWidthMin && word <= pulseWidthMax, frame.toHex().constData());
+            } else if (command == FesProtocol::kCmdSwitchOutput) {
+                QCOMPARE(int(frame.at(5)), 0); // a channel confirmed with its switch off goes off
             } else {
                 QCOMPARE(command, FesProtocol::kCmdChannelAdjust);
             }
@@ -916,27 +917,32 @@ private slots:
             QCOMPARE(data.muscleId, 24);
             QCOMPARE(data.muscleName, QStringLiteral("腘绳肌"));
         }
-        QCOMPARE(IceModule::getInstance()->getChannelCurrent(5), 37);
+        QCOMPARE(FesControlDialog::getInstance()->link().channelCurrent(5), 37);
     }
 
-    void confirmWithTheSwitchOffSendsOnlyTheFinalCurrent_data() { addDialogKinds(); QTest::newRow("only") << 0; QTest::newRow("cycling") << 1; }
+    void confirmWithTheSwitchOffSwitchesTheChannelOff_data() { addDialogKinds(); QTest::newRow("only") << 0; QTest::newRow("cycling") << 1; }
 
-    void confirmWithTheSwitchOffSendsOnlyTheFinalCurrent()
+    // A channel shown off is off on the box at no current, and its box gets no motion frames
+    // unless its other channel is on.
+    void confirmWithTheSwitchOffSwitchesTheChannelOff()
     {
         QFETCH(int, kind);
         const std::unique_ptr<QDialog> dialog = makeChannelDialog(kind, 1, false);
         if (auto *cycling = qobject_cast<ChannelDialog *>(dialog.get()))
             cycling->selectMuscle(2);
-        IceModule::getInstance()->setChannelCurrent(0, 55);
-        FesControlDialog::getInstance()->setMuscleState(1, false);
+        FesLink &link = FesControlDialog::getInstance()->link();
+        link.setChannelEnabled(0, true, 55);
+        link.setChannelEnabled(1, false, 0);
+        link.setMuscleState(1, true);
         whenModal([](QWidget *modal) {
             slider(modal, "maxCurrent_Slider")->setValue(25);
             button(modal, "confirm_Btn")->click();
         });
         QCOMPARE(dialog->exec(), int(QDialog::Accepted));
-        QCOMPARE(sentFrames(), QList<QByteArray>({currentFrame(1, 1, 25)}));
-        QCOMPARE(IceModule::getInstance()->getChannelCurrent(0), 55);
-        QVERIFY(FesControlDialog::getInstance()->isMuscleOpen(1));
+        QCOMPARE(sentFrames(), QList<QByteArray>({FesFrame::createFrame(FesFrame::switchOutputPayload(1, 1, 0)),
+                                                  currentFrame(1, 1, 0)}));
+        QVERIFY(!link.isChannelEnabled(0));
+        QVERIFY(!link.isMuscleOpen(1));
         QCOMPARE(dataOf(dialog.get()).switchFlag, 0);
     }
 
@@ -981,7 +987,13 @@ private slots:
         const int result = dialog->exec();
         const QList<QByteArray> frames = sentFrames();
         QCOMPARE(frames.mid(0, 3), QList<QByteArray>({adjustFrame(2, 1, 1), currentFrame(2, 1, 35), frequencyFrame(2, 1, 40)}));
-        if (way.startsWith(QLatin1String("confirm"))) {
+        if (way == QLatin1String("confirm switched off")) {
+            // Shown off, off on the box: no output, no current.
+            QCOMPARE(result, int(QDialog::Accepted));
+            QCOMPARE(frames.mid(3), QList<QByteArray>({adjustFrame(2, 1, 0),
+                                                       FesFrame::createFrame(FesFrame::switchOutputPayload(2, 1, 0)),
+                                                       currentFrame(2, 1, 0)}));
+        } else if (way.startsWith(QLatin1String("confirm"))) {
             QCOMPARE(result, int(QDialog::Accepted));
             QCOMPARE(frames.mid(3), QList<QByteArray>({adjustFrame(2, 1, 0), currentFrame(2, 1, 35)}));
         } else {

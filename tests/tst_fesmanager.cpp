@@ -10,6 +10,7 @@
 #include "database/databaseschema.h"
 #include "fes/bleitem.h"
 #include "fes/fescontroldialog.h"
+#include "fes/feslink.h"
 #include "fes/fesframe.h"
 #include "fes/fesprotocol.h"
 
@@ -79,8 +80,8 @@ private:
 
     QListWidget *list() const { return child<QListWidget>("listWidget"); }
     QPushButton *openButton() const { return child<QPushButton>("openSerial_Btn"); }
-    QSerialPort *port() const { return child<QSerialPort>("fesLink_SerialPort"); }
-    QTimer *reconnectTimer() const { return child<QTimer>("reconnect_Timer"); }
+    QSerialPort *port() const { return child<QSerialPort>("fesLink_SerialPort", &m_fes->link()); }
+    QTimer *reconnectTimer() const { return child<QTimer>("reconnect_Timer", &m_fes->link()); }
 
     // The row widgets in list order.
     QList<BLEItem *> rows() const
@@ -211,6 +212,9 @@ private slots:
     // Pseudo-terminals are never listed by the system: the configured port must be offered.
     void theConfiguredPortIsOfferedWhenItOpens()
     {
+        // Made without opening a port: the ports are offered when the manager is shown.
+        m_fes->show();
+        m_fes->hide();
         QComboBox *combo = child<QComboBox>("serial_ComboBox");
         QCOMPARE(combo->count(), 1);
         QCOMPARE(combo->itemText(0), m_pty->slavePath());
@@ -254,7 +258,7 @@ private slots:
     void scanningSendsTheSearchFrame()
     {
         child<QPushButton>("scanDevice_Btn")->click();
-        m_fes->searchDevice();
+        m_fes->link().searchDevice();
         QCOMPARE(sentFrames(16), (QList<QByteArray>{hex("AA047B0000017C55"), hex("AA047B0000017C55")}));
     }
 
@@ -273,7 +277,7 @@ private slots:
     {
         QFETCH(QByteArray, payload);
         QFETCH(QByteArray, frame);
-        QCOMPARE(m_fes->createFrame(payload), frame);
+        QCOMPARE(m_fes->link().createFrame(payload), frame);
         QCOMPARE(FesFrame::createFrame(payload), frame);
     }
 
@@ -299,7 +303,7 @@ private slots:
         QFETCH(int, first);
         QFETCH(int, last);
         QFETCH(int, sum);
-        QCOMPARE(m_fes->getSum(bytes, first, last), sum);
+        QCOMPARE(m_fes->link().getSum(bytes, first, last), sum);
     }
 
     // 16-bit values go high byte first.
@@ -339,28 +343,28 @@ private slots:
         QFETCH(QString, command);
         QFETCH(QByteArray, frame);
         if (command == QLatin1String("search")) {
-            m_fes->searchDevice();
+            m_fes->link().searchDevice();
         } else if (command.startsWith(QLatin1String("connect "))) {
             m_fes->slotConnectDevice(true, uint8_t(command.mid(8).toInt()));
         } else if (command == QLatin1String("disconnect 2")) {
             m_fes->slotConnectDevice(false, 2);
         } else if (command == QLatin1String("shutdown")) {
             QTest::ignoreMessage(QtDebugMsg, "关闭所有设备");
-            m_fes->disconnectOrShutdown(1, 1);
+            m_fes->link().disconnectOrShutdown(1, 1);
         } else if (command == QLatin1String("battery 3")) {
-            m_fes->queryBattery(3);
+            m_fes->link().queryBattery(3);
         } else if (command == QLatin1String("query button")) {
             child<QPushButton>("queryDevice_Btn")->click();
         } else if (command == QLatin1String("adjust")) {
-            m_fes->setChannelAdjust(2, 1, 1);
+            m_fes->link().setChannelAdjust(2, 1, 1);
         } else if (command == QLatin1String("current")) {
-            m_fes->setCurrent(1, 2, 35);
+            m_fes->link().setCurrent(1, 2, 35);
         } else if (command == QLatin1String("frequency")) {
-            m_fes->setFrequency(1, 2, 50);
+            m_fes->link().setFrequency(1, 2, 50);
         } else if (command == QLatin1String("pulse width")) {
-            m_fes->setPulseWidth(2, 1, 300);
+            m_fes->link().setPulseWidth(2, 1, 300);
         } else if (command == QLatin1String("switch")) {
-            m_fes->switchOutput(4, 2, 1);
+            m_fes->link().switchOutput(4, 2, 1);
         } else if (command == QLatin1String("real time")) {
             FesFrame::RealTimeParam param;
             param.frequency = 30;
@@ -369,7 +373,7 @@ private slots:
             param.openTime = 5000;
             param.fallTime = 2000;
             param.closeTime = 3000;
-            m_fes->setRealTimeParam(1, 1, param);
+            m_fes->link().setRealTimeParam(1, 1, param);
         } else if (command == QLatin1String("cycle")) {
             FesFrame::CycleParam param;
             param.frequency = 40;
@@ -382,9 +386,9 @@ private slots:
             param.maxCurrent = 60;
             param.limb = 2;
             param.side = 1;
-            m_fes->setCycleParam(2, 2, param);
+            m_fes->link().setCycleParam(2, 2, param);
         } else if (command == QLatin1String("motion")) {
-            m_fes->sendMotionData(3, hex("11223344556677"));
+            m_fes->link().sendMotionData(3, hex("11223344556677"));
         } else {
             QFAIL("unknown command in the table");
         }
@@ -395,9 +399,9 @@ private slots:
     void sendersLogTheirFrameInLowerCaseHex()
     {
         QTest::ignoreMessage(QtDebugMsg, "发送频率： aa057f01020032b455");
-        m_fes->setFrequency(1, 2, 50);
+        m_fes->link().setFrequency(1, 2, 50);
         QTest::ignoreMessage(QtDebugMsg, "发送FES输出开关指令： aa04720402017955");
-        m_fes->switchOutput(4, 2, 1);
+        m_fes->link().switchOutput(4, 2, 1);
         QCOMPARE(sentFrames(17).size(), 2);
     }
 
@@ -406,7 +410,7 @@ private slots:
     void theShutdownFrameIsWrittenAtOnce()
     {
         QTest::ignoreMessage(QtDebugMsg, "关闭所有设备");
-        m_fes->disconnectOrShutdown(1, 1);
+        m_fes->link().disconnectOrShutdown(1, 1);
         QCOMPARE(port()->bytesToWrite(), qint64(0));
         QCOMPARE(sentFrames(8), QList<QByteArray>{hex("AA047A0100017C55")});
     }
@@ -446,21 +450,21 @@ private slots:
         QFETCH(int, value2);
         QFETCH(QByteArray, frame);
         if (call == QLatin1String("current")) {
-            m_fes->setCurrent(1, 1, value);
+            m_fes->link().setCurrent(1, 1, value);
         } else if (call == QLatin1String("frequency")) {
-            m_fes->setFrequency(1, 1, value);
+            m_fes->link().setFrequency(1, 1, value);
         } else if (call == QLatin1String("pulse width")) {
-            m_fes->setPulseWidth(1, 1, value);
+            m_fes->link().setPulseWidth(1, 1, value);
         } else if (call == QLatin1String("real time")) {
             FesFrame::RealTimeParam param;
             param.frequency = uint16_t(value);
             param.pulseWidth = uint16_t(value2);
-            m_fes->setRealTimeParam(1, 1, param);
+            m_fes->link().setRealTimeParam(1, 1, param);
         } else {
             FesFrame::CycleParam param;
             param.minCurrent = uint8_t(value);
             param.maxCurrent = uint8_t(value2);
-            m_fes->setCycleParam(1, 1, param);
+            m_fes->link().setCycleParam(1, 1, param);
         }
         QCOMPARE(sentFrames(frame.size()), QList<QByteArray>{frame});
     }
@@ -470,7 +474,7 @@ private slots:
     {
         int currentFrames = 0;
         for (int mA = -300; mA <= 1000; mA += 13) {
-            m_fes->setCurrent(1, 1, mA);
+            m_fes->link().setCurrent(1, 1, mA);
             ++currentFrames;
         }
         int cycleFrames = 0;
@@ -479,7 +483,7 @@ private slots:
                 FesFrame::CycleParam param;
                 param.minCurrent = uint8_t(low);
                 param.maxCurrent = uint8_t(high);
-                m_fes->setCycleParam(2, 1, param);
+                m_fes->link().setCycleParam(2, 1, param);
                 ++cycleFrames;
             }
         }
@@ -610,7 +614,7 @@ private slots:
         QCOMPARE(row->deviceNo(), uint8_t(1));
         QCOMPARE(label(row), QStringLiteral("电刺激盒A"));
         QCOMPARE(rowButton(row)->text(), QStringLiteral("连接"));
-        QVERIFY(!m_fes->isDeviceConnected(1));
+        QVERIFY(!m_fes->link().isDeviceConnected(1));
     }
 
     // Two registered MACs with one number: two rows, and replies go to the later one.
@@ -627,7 +631,7 @@ private slots:
         deliver(stateReply(FesProtocol::kReplyConnected, 4));
         QCOMPARE(rowButton(later)->text(), QStringLiteral("断开"));
         QCOMPARE(rowButton(first)->text(), QStringLiteral("连接"));
-        QVERIFY(m_fes->isDeviceConnected(4));
+        QVERIFY(m_fes->link().isDeviceConnected(4));
         QCOMPARE(flags(states), (QList<uint8_t>{0, 0, 0, 1}));
     }
 
@@ -636,7 +640,7 @@ private slots:
     {
         QSignalSpy states(m_fes, &FesControlDialog::signalDeviceStateChanged);
         deliver(stateReply(FesProtocol::kReplyConnected, 3) + stateReply(FesProtocol::kReplyDisconnected, 2));
-        QVERIFY(!m_fes->isDeviceConnected(3));
+        QVERIFY(!m_fes->link().isDeviceConnected(3));
         QCOMPARE(states.count(), 0);
     }
 
@@ -652,18 +656,18 @@ private slots:
 
         deliver(stateReply(FesProtocol::kReplyConnected, 1));
         QCOMPARE(rowButton(row)->text(), QStringLiteral("断开"));
-        QVERIFY(m_fes->isDeviceConnected(1));
+        QVERIFY(m_fes->link().isDeviceConnected(1));
         QCOMPARE(flags(states), (QList<uint8_t>{1, 0, 0, 1}));
 
-        m_fes->setMuscleState(1, true);
+        m_fes->link().setMuscleState(1, true);
         rowButton(row)->click();
         QCOMPARE(sentFrames(8), QList<QByteArray>{framed("7A010000")});
-        QVERIFY(!m_fes->isMuscleOpen(1));
+        QVERIFY(!m_fes->link().isMuscleOpen(1));
         QCOMPARE(rowButton(row)->text(), QStringLiteral("断开")); // until the box answers
 
         deliver(stateReply(FesProtocol::kReplyDisconnected, 1));
         QCOMPARE(rowButton(row)->text(), QStringLiteral("连接"));
-        QVERIFY(!m_fes->isDeviceConnected(1));
+        QVERIFY(!m_fes->link().isDeviceConnected(1));
         QCOMPARE(flags(states), (QList<uint8_t>{0, 0, 0, 1}));
         QCOMPARE(states.count(), 2);
     }
@@ -674,7 +678,7 @@ private slots:
     {
         deliver(foundReply("112233445566") + foundReply("223344556677"));
         deliver(stateReply(FesProtocol::kReplyConnected, 2));
-        QVERIFY(m_fes->isDeviceConnected(2) && !m_fes->isDeviceConnected(1) && !m_fes->isDeviceConnected(3));
+        QVERIFY(m_fes->link().isDeviceConnected(2) && !m_fes->link().isDeviceConnected(1) && !m_fes->link().isDeviceConnected(3));
         drain();
 
         const QByteArray connect1 = framed("7D0100 A1B2C3D4E5F6");
@@ -695,7 +699,7 @@ private slots:
 
         QTest::ignoreMessage(QtDebugMsg, "3 关机断开");
         deliver(stateReply(FesProtocol::kReplyPoweredOff, 3));
-        QVERIFY(!m_fes->isDeviceConnected(3));
+        QVERIFY(!m_fes->link().isDeviceConnected(3));
         QCOMPARE(rowButton(rows().at(4))->text(), QStringLiteral("连接"));
         QCOMPARE(m_pty->readAtLeast(1, 800), QByteArray());
 
@@ -787,18 +791,18 @@ private slots:
         QFETCH(bool, kept);
         if (kept)
             QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("打开设备的肌肉： %1").arg(device)));
-        m_fes->setMuscleState(device, true);
-        QCOMPARE(m_fes->isMuscleOpen(device), kept);
+        m_fes->link().setMuscleState(device, true);
+        QCOMPARE(m_fes->link().isMuscleOpen(device), kept);
         for (int other = 1; other <= 4; ++other) {
             if (other != device)
-                QVERIFY(!m_fes->isMuscleOpen(other));
+                QVERIFY(!m_fes->link().isMuscleOpen(other));
         }
         if (kept)
             QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("关闭设备的肌肉： %1").arg(device)));
-        m_fes->setMuscleState(device, false);
-        QVERIFY(!m_fes->isMuscleOpen(device));
+        m_fes->link().setMuscleState(device, false);
+        QVERIFY(!m_fes->link().isMuscleOpen(device));
         if (!kept)
-            QVERIFY(!m_fes->isDeviceConnected(device));
+            QVERIFY(!m_fes->link().isDeviceConnected(device));
     }
 
     // BLEDeviceMsg missing: nothing is registered and nothing crashes; it is read again on show.
@@ -829,7 +833,7 @@ private slots:
         QCOMPARE(openButton()->text(), QStringLiteral("关闭"));
         // a frame handed to the closed port is logged, never lost silently
         QTest::ignoreMessage(QtWarningMsg, "FES link closed, frame dropped: aa047b0000017c55");
-        m_fes->searchDevice();
+        m_fes->link().searchDevice();
         QCOMPARE(m_pty->readAtLeast(1, 100), QByteArray());
 
         openButton()->click();
@@ -842,7 +846,7 @@ private slots:
         QCOMPARE(link.count(), 2);
         QCOMPARE(link.at(0).at(0).toBool(), false);
         QCOMPARE(link.at(1).at(0).toBool(), true);
-        m_fes->searchDevice();
+        m_fes->link().searchDevice();
         QCOMPARE(sentFrames(8), QList<QByteArray>{hex("AA047B0000017C55")});
     }
 
@@ -939,20 +943,20 @@ private slots:
     void aVanishingAdapterDoesNotSpin()
     {
         auto adapter = std::make_unique<PtyPair>();
-        QVERIFY(m_fes->openSerialPort(adapter->slavePath()));
+        QVERIFY(m_fes->link().openSerialPort(adapter->slavePath()));
         qRegisterMetaType<QSerialPort::SerialPortError>();
         QSignalSpy errors(port(), &QSerialPort::errorOccurred);
         QVERIFY(errors.isValid());
         deliver(batteryReply(1, 5), adapter.get());
         deliver(stateReply(FesProtocol::kReplyConnected, 1), adapter.get());
-        QVERIFY(m_fes->isDeviceConnected(1));
+        QVERIFY(m_fes->link().isDeviceConnected(1));
         QSignalSpy states(m_fes, &FesControlDialog::signalDeviceStateChanged);
 
         adapter.reset();
         QTRY_VERIFY(!port()->isOpen());
         QTest::qWait(300);
         // the boxes are out of reach with the adapter
-        QVERIFY(!m_fes->isDeviceConnected(1));
+        QVERIFY(!m_fes->link().isDeviceConnected(1));
         QVERIFY(!states.isEmpty());
         QCOMPARE(flags(states), (QList<uint8_t>{0, 0, 0, 0}));
         int readErrors = 0;
@@ -962,8 +966,8 @@ private slots:
         }
         QVERIFY2(readErrors <= 1, qPrintable(QString::number(readErrors)));
         QCOMPARE(openButton()->text(), QStringLiteral("打开"));
-        m_fes->setCurrent(1, 1, 10); // dropped, no crash
-        m_fes->disconnectOrShutdown(1, 1);
+        m_fes->link().setCurrent(1, 1, 10); // dropped, no crash
+        m_fes->link().disconnectOrShutdown(1, 1);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "common/modalcloser.h"
 #include "common/feslinkpty.h"
+#include "common/testdatabase.h"
 #include "common/testworkdir.h"
 #include "fes/channeldialog.h"
 #include "fes/channelonlydialog.h"
@@ -7,6 +8,7 @@
 #include "fes/fesframe.h"
 #include "fes/fesparambtn.h"
 #include "fes/fesprotocol.h"
+#include "fes/feslink.h"
 #include "fes/fessetting.h"
 #include "fes/festotalparamdialog.h"
 #include "fes/musclebutton.h"
@@ -64,7 +66,7 @@ private slots:
     {
         Q_INIT_RESOURCE(resources);
         prepareTestEnvironment();
-        m_dir = std::make_unique<TestWorkDir>();
+        QVERIFY(openFreshDatabase(m_dir));
         QVERIFY(m_dir->copyFromRepo(QStringLiteral("ConfigFile/FESRecipeList.xml")));
         QVERIFY(m_dir->copyFromRepo(QStringLiteral("ConfigFile/FESRecipeListReverse.xml")));
         m_link = std::make_unique<FesLinkPty>();
@@ -77,7 +79,13 @@ private slots:
         m_dir.reset();
     }
 
-    void init() { sentFrames(20); }
+    // Every box connected and every output off: no test inherits an off owed by another.
+    void init()
+    {
+        QVERIFY(m_link->connectBoxes({1, 1, 1, 1}));
+        FesControlDialog::getInstance()->link().switchAllOutputsOff();
+        sentFrames(20);
+    }
 
     // Mode 1: muscle 20 (right side) uses recipe entry 5, upper limb, right side.
     void cyclingChannelCarriesItsRecipeWindow()
@@ -85,7 +93,7 @@ private slots:
         FesSetting page;
         page.setFesType(FesSetting::FesCycling_E);
         page.show();
-        page.slotDeviceStateChanged({1, 1, 0, 0});
+        QVERIFY(m_link->connectBoxes({1, 1, 0, 0}));
         const RecipeXmlControl recipes;
         whenModal([](QWidget *modal) {
             auto *dialog = qobject_cast<ChannelDialog *>(modal);
@@ -132,7 +140,7 @@ private slots:
         FesSetting page;
         page.setFesType(FesSetting::FesCycling_E);
         page.show();
-        page.slotDeviceStateChanged({1, 0, 0, 0});
+        QVERIFY(m_link->connectBoxes({1, 0, 0, 0}));
         whenModal([](QWidget *modal) {
             auto *dialog = qobject_cast<ChannelDialog *>(modal);
             dialog->selectMuscle(20);
@@ -158,7 +166,7 @@ private slots:
     {
         FesSetting page;
         page.show();
-        page.slotDeviceStateChanged({1, 0, 0, 0});
+        QVERIFY(m_link->connectBoxes({1, 0, 0, 0}));
         whenModal([](QWidget *modal) {
             auto *dialog = qobject_cast<ChannelOnlyDialog *>(modal);
             dialog->findChild<QPushButton *>(QStringLiteral("switch_Btn"))->click(); // on -> off
@@ -175,7 +183,7 @@ private slots:
     {
         FesSetting page;
         page.show();
-        page.slotDeviceStateChanged({1, 0, 1, 0}); // A and C: channels 1, 2, 5, 6
+        QVERIFY(m_link->connectBoxes({1, 0, 1, 0})); // A and C: channels 1, 2, 5, 6
         whenModal([](QWidget *modal) {
             auto *dialog = qobject_cast<FesTotalParamDialog *>(modal);
             dialog->setValue(60);
@@ -206,7 +214,7 @@ private slots:
     {
         FesSetting page;
         page.show();
-        page.slotDeviceStateChanged({1, 0, 0, 0});
+        QVERIFY(m_link->connectBoxes({1, 0, 0, 0}));
         whenModal([](QWidget *modal) {
             auto *dialog = qobject_cast<ChannelOnlyDialog *>(modal);
             dialog->setFrequentValue(90);
@@ -237,7 +245,7 @@ private slots:
     {
         FesSetting page;
         page.show();
-        page.slotDeviceStateChanged({1, 0, 0, 0});
+        QVERIFY(m_link->connectBoxes({1, 0, 0, 0}));
         whenModal([](QWidget *modal) {
             auto *dialog = qobject_cast<FesTotalParamDialog *>(modal);
             dialog->setValue(1);
@@ -262,7 +270,9 @@ private slots:
         QVERIFY(!page.isRunning());
         QCOMPARE(ok->text(), QStringLiteral("开始"));
         QVERIFY(!timer(page, "train_Timer")->isActive());
-        QCOMPARE(sentFrames(), QList<QByteArray>{frame(FesFrame::switchOutputPayload(1, 1, 0))});
+        // every channel of the connected box goes off
+        QCOMPARE(sentFrames(), (QList<QByteArray>{frame(FesFrame::switchOutputPayload(1, 1, 0)),
+                                                  frame(FesFrame::switchOutputPayload(1, 2, 0))}));
         QCOMPARE(trainTime(page), 1); // the chosen time again, not the 0 left
         ok->click();
         QVERIFY(page.isRunning());
@@ -277,7 +287,7 @@ private slots:
     {
         FesSetting page;
         page.show();
-        page.slotDeviceStateChanged({1, 0, 0, 0});
+        QVERIFY(m_link->connectBoxes({1, 0, 0, 0}));
         setUpChannel(page, 1, 30);
         QCOMPARE(channel(page, "channelA1_Widget")->getData().switchFlag, 1);
         sentFrames();
@@ -285,9 +295,13 @@ private slots:
         page.show();
         QCOMPARE(channel(page, "channelA1_Widget")->getData().maxCurrent, 0);
         QCOMPARE(channel(page, "channelA1_Widget")->getData().switchFlag, 0);
+        // Nothing to switch on: the start is refused with a word, not run empty.
         okButton(page)->click();
         QCOMPARE(switches(sentFrames()), QStringList());
-        okButton(page)->click();
+        QVERIFY(!page.isRunning());
+        auto *refusal = page.findChild<QMessageBox *>(QStringLiteral("refusal_MessageBox"));
+        QVERIFY(refusal && refusal->isVisible());
+        refusal->close();
         sentFrames();
         whenModal([](QWidget *modal) { qobject_cast<QDialog *>(modal)->reject(); });
         page.slotChannelWidgetClicked(1);
@@ -302,7 +316,7 @@ private slots:
     {
         FesSetting page;
         page.show();
-        page.slotDeviceStateChanged({1, 0, 0, 0});
+        QVERIFY(m_link->connectBoxes({1, 0, 0, 0}));
         setUpChannel(page, 2, 30);
         sentFrames();
         QString shown;
@@ -335,7 +349,7 @@ private slots:
         FesSetting page;
         page.setFesType(cyclingTreatment ? FesSetting::FesCycling_E : FesSetting::PureStimulation_E);
         page.show();
-        page.slotDeviceStateChanged({1, 0, 0, 0});
+        QVERIFY(m_link->connectBoxes({1, 0, 0, 0}));
         setUpChannel(page, 1, 25, 9);
         if (cyclingTreatment)
             page.slotCyclingStateChanged(true);
@@ -348,7 +362,8 @@ private slots:
         okButton(page)->click();
         QVERIFY(!page.isRunning());
         QCOMPARE(starts.count(), 0);
-        QCOMPARE(switches(sentFrames()), QStringList{QStringLiteral("1 1 0")});
+        // The channel it switched on and every channel of the connected box.
+        QCOMPARE(switches(sentFrames()), (QStringList{QStringLiteral("1 1 0"), QStringLiteral("1 2 0")}));
     }
 
     // A cycling treatment locks the dialog's controls like any running one, and its end switches
@@ -358,7 +373,7 @@ private slots:
         FesSetting page;
         page.setFesType(FesSetting::FesCycling_E);
         page.show();
-        page.slotDeviceStateChanged({0, 1, 0, 0});
+        QVERIFY(m_link->connectBoxes({0, 1, 0, 0}));
         setUpChannel(page, 4, 20, 12);
         page.slotCyclingStateChanged(true);
         bool locked = false;
@@ -371,7 +386,7 @@ private slots:
         sentFrames();
         page.slotCyclingStateChanged(false);
         QVERIFY(!page.isRunning());
-        QCOMPARE(switches(sentFrames()), QStringList{QStringLiteral("2 2 0")});
+        QCOMPARE(switches(sentFrames()), (QStringList{QStringLiteral("2 1 0"), QStringLiteral("2 2 0")}));
     }
 
     // During a treatment a channel confirmed with its switch off goes off on the box at once.
@@ -379,7 +394,7 @@ private slots:
     {
         FesSetting page;
         page.show();
-        page.slotDeviceStateChanged({1, 0, 0, 0});
+        QVERIFY(m_link->connectBoxes({1, 0, 0, 0}));
         setUpChannel(page, 1, 30);
         okButton(page)->click();
         sentFrames();
@@ -390,7 +405,8 @@ private slots:
         page.slotChannelWidgetClicked(1);
         QCOMPARE(switches(sentFrames()), QStringList{QStringLiteral("1 1 0")});
         okButton(page)->click();
-        QCOMPARE(switches(sentFrames()), QStringList{QStringLiteral("1 1 0")}); // still, at the end
+        // still, at the end, with the box's other channel
+        QCOMPARE(switches(sentFrames()), (QStringList{QStringLiteral("1 1 0"), QStringLiteral("1 2 0")}));
     }
 
     // Showing the page while a treatment runs keeps it stoppable.
@@ -398,6 +414,8 @@ private slots:
     {
         FesSetting page;
         page.show();
+        QVERIFY(m_link->connectBoxes({1, 0, 0, 0}));
+        setUpChannel(page, 1, 20);
         QPushButton *ok = okButton(page);
         ok->click();
         sentFrames();
@@ -415,6 +433,9 @@ private slots:
         FesSetting page;
         page.setFesType(FesSetting::FesCycling_E);
         page.show();
+        QVERIFY(m_link->connectBoxes({1, 0, 0, 0}));
+        setUpChannel(page, 1, 20, 2);
+        sentFrames();
         QSignalSpy spy(&page, &FesSetting::signalStartGame);
         page.findChild<QPushButton *>(QStringLiteral("OK_Btn"))->click();
         QCOMPARE(spy.count(), 1);
@@ -426,15 +447,15 @@ private slots:
     void connectionsAndBatteriesReachTheChannels()
     {
         FesSetting page;
-        page.slotDeviceStateChanged({0, 1, 0, 0});
+        QVERIFY(m_link->connectBoxes({0, 1, 0, 0}));
         QVERIFY(!channel(page, "channelA1_Widget")->isEnabled());
         QVERIFY(channel(page, "channelB1_Widget")->isEnabled());
         QVERIFY(channel(page, "channelB2_Widget")->isEnabled());
         QCOMPARE(timer(page, "battery_Timer")->interval(), FesSetting::kBatteryTimerMs);
         QVERIFY(timer(page, "battery_Timer")->isActive());
-        // nothing connected in the manager: no battery queries go out
+        // only the connected box is asked for its battery
         page.slotGetBattery();
-        QVERIFY(sentFrames(30).isEmpty());
+        QCOMPARE(sentFrames(30), QList<QByteArray>{frame(FesFrame::batteryPayload(2))});
     }
 
     void aMuscleWithoutRecipeCannotCycle_data()
@@ -462,7 +483,7 @@ private slots:
         QVERIFY(m_dir->copyFromRepo(QStringLiteral("ConfigFile/FESRecipeList.xml")));
         page->setFesType(FesSetting::FesCycling_E);
         page->show();
-        page->slotDeviceStateChanged({1, 0, 0, 0});
+        QVERIFY(m_link->connectBoxes({1, 0, 0, 0}));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^no recipe for muscle 17")));
         setUpChannel(*page, 1, 20, 17); // entry 2 on the right
         for (const QByteArray &f : sentFrames())

@@ -8,6 +8,7 @@
 #include "database/cdatabaseinterface.h"
 #include "database/databaseschema.h"
 #include "fes/fescontroldialog.h"
+#include "fes/feslink.h"
 #include "fes/fesframe.h"
 #include "fes/fesprotocol.h"
 #include "fes/fessetting.h"
@@ -809,7 +810,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(channelState(1, 1).contains(QStringLiteral("output off")), 5000);
 
         setUpChannel(*page, 2, 20); // switched on during the treatment
-        FesControlDialog::getInstance()->switchOutput(2, 1, 1); // left on from elsewhere
+        FesControlDialog::getInstance()->link().switchOutput(2, 1, 1); // left on from elsewhere
         QTRY_VERIFY_WITH_TIMEOUT(channelState(1, 2).contains(QStringLiteral("output on"))
                                      && channelState(2, 1).contains(QStringLiteral("output on")), 5000);
 
@@ -881,13 +882,15 @@ private slots:
         QCOMPARE(box->windowTitle(), QStringLiteral("警告"));
         QVERIFY(channelState(1, 1).contains(QStringLiteral("output on"))); // the stop could not reach it
         box->close();
-        okButton(page)->click(); // nothing starts while a box may still stimulate
+        okButton(page)->click(); // nothing starts while a box may still stimulate, and it says so
         QVERIFY(!page.isRunning());
-        QVERIFY(box->isVisible());
+        auto *refusal = page.findChild<QMessageBox *>(QStringLiteral("refusal_MessageBox"));
+        QVERIFY(refusal && refusal->isVisible());
+        refusal->close();
 
         const int before = m_boxes->sim().lines().size();
-        QVERIFY(manager->openSerialPort(m_boxes->link()));
-        manager->searchDevice();
+        QVERIFY(manager->link().openSerialPort(m_boxes->link()));
+        manager->link().searchDevice();
         QTRY_VERIFY_WITH_TIMEOUT(m_boxes->allOutputsOff(), 5000);
         QStringList received;
         for (const QString &line : m_boxes->sim().lines().mid(before)) {

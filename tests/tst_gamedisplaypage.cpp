@@ -7,6 +7,7 @@
 #include "common/modalcloser.h"
 #include "common/testworkdir.h"
 #include "fes/fescontroldialog.h"
+#include "fes/feslink.h"
 #include "game/gamecontrol.h"
 #include "reports/reportdialogbase.h"
 #include "training/emergencystopdialog.h"
@@ -364,8 +365,9 @@ private slots:
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<double>("gameSpeed");
-        // an upper-limb speed above 100 is shown as 100 (and counts towards the over-speed watch)
-        QTest::newRow("R3 120") << 0 << record({{3, 120}}) << "upRealSpeed_Label" << "100" << 30.0;
+        // an upper-limb speed above 100 is shown as it is (the game gets it held to 100, and it
+        // counts towards the over-speed watch)
+        QTest::newRow("R3 120") << 0 << record({{3, 120}}) << "upRealSpeed_Label" << "120" << 30.0;
         QTest::newRow("upper balance 30: left") << 0 << record({{12, 30}}) << "leftBalance_Label" << "30%" << 0.0;
         QTest::newRow("upper balance 30: right") << 0 << record({{12, 30}}) << "rightBalance_Label" << "70%" << 0.0;
         QTest::newRow("lower balance 30: left") << 1 << record({{13, 30}}) << "leftBalance_Label" << "70%" << 0.0;
@@ -566,7 +568,7 @@ private slots:
         auto *dialog = prompt<QuitBySpeedDialog>();
         deliver(liveFrame(record({{3, 120}})), 40);
         QVERIFY(!dialog->isVisible());
-        QCOMPARE(text("upRealSpeed_Label"), QStringLiteral("100"));
+        QCOMPARE(text("upRealSpeed_Label"), QStringLiteral("120"));
         deliver(liveFrame(record({{3, 120}})));
         QVERIFY(dialog->isVisible());
 
@@ -609,7 +611,7 @@ private slots:
     {
         QFETCH(QString, way);
         IceModule::getInstance()->setGameType(2);
-        FesControlDialog::getInstance()->setMuscleState(2, true);
+        FesControlDialog::getInstance()->link().setMuscleState(2, true);
         QSignalSpy fesSession(m_page.get(), &GameDisplayPage::signalFesSessionStateChanged);
         setUp(params(1, 0, 10, 5, 1, 1));
         start();
@@ -622,7 +624,7 @@ private slots:
                 motion << frame.mid(3, 9);
         // device 2, then the words high byte first and the pacing byte
         QCOMPARE(motion, QList<QByteArray>{QByteArray::fromHex("02000807123456785A")});
-        FesControlDialog::getInstance()->setMuscleState(2, false);
+        FesControlDialog::getInstance()->link().setMuscleState(2, false);
 
         qint64 elapsedMs = 0;
         if (way == QLatin1String("stop button")) {

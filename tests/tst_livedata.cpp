@@ -112,9 +112,10 @@ private slots:
         QTest::addColumn<Bytes>("bytes");
         QTest::addColumn<QString>("expected");
         using L = Bytes;
-        // Catches the shown speed passing 100 while the watch still sees it as fast.
-        QTest::newRow("upper R3 120 shows 100") << 0 << false << L{{3, 120}, {23, 45}}
-            << "up=100/45 down=- cur=100 len=0.0m bal=0/100 stage=0 m=0/0 ang=0/0 emg=0 spasm=0 "
+        // Catches an over-speed shown as 100: the label shows what the machine reports, the game
+        // and the watch take it held to 100.
+        QTest::newRow("upper R3 120 shows 120") << 0 << false << L{{3, 120}, {23, 45}}
+            << "up=120/45 down=- cur=100 len=0.0m bal=0/100 stage=0 m=0/0 ang=0/0 emg=0 spasm=0 "
                "game=100:30/0/100/0 fast=100/120 sample=0/0";
         // Catches balance shares swapped for the upper limb.
         QTest::newRow("upper R12 30 is 30% and 70%") << 0 << false << L{{3, 20}, {12, 30}}
@@ -162,7 +163,7 @@ private slots:
                "game=0:0/0/100/379 fast=0/0 sample=0/0";
         // Catches bytes above 127 read as negative numbers.
         QTest::newRow("bytes above 127") << 1 << false << L{{2, 200}, {6, 0xFF}, {7, 0xFF}, {25, 0x80}, {26, 0x80}}
-            << "up=- down=100/32896 cur=100 len=0.0m bal=100/0 stage=0 m=0/0 ang=0/65535 emg=0 spasm=0 "
+            << "up=- down=200/32896 cur=100 len=0.0m bal=100/0 stage=0 m=0/0 ang=0/65535 emg=0 spasm=0 "
                "game=100:30/100/0/0 fast=100/200 sample=0/0";
         // Catches any value but 1 taken as an emergency or a spasm.
         QTest::newRow("flags are 1 only") << 1 << false << L{{18, 2}, {19, 255}}

@@ -4,6 +4,7 @@
 #include "database/cdatabaseinterface.h"
 #include "database/databaseschema.h"
 #include "fes/fescontroldialog.h"
+#include "fes/feslink.h"
 #include "platform/simulatedsystempower.h"
 #include "platform/systempower.h"
 #include "users/loginwidget.h"
@@ -501,11 +502,11 @@ private slots:
                 m_boxes->sim().type(QStringLiteral("on %1").arg(box));
                 QTRY_VERIFY(m_boxes->sim().hasLine(QStringLiteral("  box %1 switched on").arg(box)));
                 fes->slotConnectDevice(true, box);
-                QTRY_VERIFY_WITH_TIMEOUT(fes->isDeviceConnected(box), 5000);
+                QTRY_VERIFY_WITH_TIMEOUT(fes->link().isDeviceConnected(box), 5000);
             }
         }
         for (uint8_t box : {1, 2})
-            fes->switchOutput(box, 1, 1);
+            fes->link().switchOutput(box, 1, 1);
         QTRY_VERIFY_WITH_TIMEOUT(m_boxes->channelState(2, 1).contains(QStringLiteral("output on")), 5000);
 
         QStringList events;

@@ -76,6 +76,8 @@ private slots:
         Q_INIT_RESOURCE(resources);
         QVERIFY(prepareMainWindow(m_dir));
         QVERIFY(catalogueDemoGame(*m_dir));
+        QVERIFY(m_dir->copyFromRepo(QStringLiteral("ConfigFile/FESRecipeList.xml")));
+        QVERIFY(m_dir->copyFromRepo(QStringLiteral("ConfigFile/FESRecipeListReverse.xml")));
         m_window = std::make_unique<CMainWindow>();
         m_window->show();
     }
@@ -317,6 +319,11 @@ private slots:
         QCOMPARE(shownPage(), QStringLiteral("FES_Page"));
         QCOMPARE(m_window->fesSetting()->fesType(), int(FesSetting::FesCycling_E));
 
+        // A start needs a connected box with a channel on.
+        FesLinkPty fes;
+        QVERIFY(fes.open());
+        QVERIFY(fes.connectBoxes({1, 0, 0, 0}));
+        setUpChannel(*m_window->fesSetting(), 1, 20, 2);
         QSignalSpy currents(IceModule::getInstance(), &IceModule::signalSetFesBParam);
         child<QPushButton>("OK_Btn")->click();
         auto *prompt = m_window->modePage()->findChild<VerticalToHorizonDialog *>();

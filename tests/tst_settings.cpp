@@ -130,9 +130,11 @@ private slots:
     // Catches a group the page should not offer, or a tip shown before anything was typed.
     void constructionHidesTheUnofferedGroups()
     {
-        for (const char *name : {"groupBox_3", "groupBox_13", "OpenFES_Btn", "groupBox_5",
-                                 "originalPasswordTips_Label", "confirmPasswordTips_Label"})
+        for (const char *name : {"groupBox_13", "groupBox_5", "originalPasswordTips_Label", "confirmPasswordTips_Label"})
             QVERIFY2(child(name)->isHidden(), name);
+        // The stimulation link is started and its boxes connected from here.
+        for (const char *name : {"groupBox_3", "OpenFES_Btn", "FESConfig_Btn"})
+            QVERIFY2(!child(name)->isHidden(), name);
         QVERIFY(child<QRadioButton>("torque_Low")->isChecked());
         QVERIFY(!child<QLabel>("upVersion_Label")->text().isEmpty());
         QCOMPARE(child<QTimer>("check_Timer")->interval(), SettingWidget::kCheckIntervalMs);
@@ -433,15 +435,16 @@ private slots:
         QCOMPARE(OperatorAccount().storedUserName(), QStringLiteral("zenk"));
     }
 
-    // Catches FES shown as enabled when the link did not start, and the configuration button
-    // usable without a link; the adapter sees the search of a started link.
+    // Catches FES shown as enabled when the link did not start; the box manager is offered
+    // with or without a link (boxes are connected there); the adapter sees the search of a
+    // started link.
     void fesButtons()
     {
         auto *open = child<QPushButton>("OpenFES_Btn");
         auto *config = child<QPushButton>("FESConfig_Btn");
         m_page->slotCheckTimerSlot();
-        QVERIFY(!config->isEnabled());
-        QCOMPARE(config->styleSheet(), QStringLiteral("background: #E1E1E1;border-radius: 8px;color:white;"));
+        QVERIFY(config->isEnabled());
+        QCOMPARE(open->text(), QStringLiteral("启用"));
 
         configurePortA(m_dir->filePath(QStringLiteral("no-such-tty"))); // the manager warns, nothing is enabled
         {

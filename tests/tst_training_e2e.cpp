@@ -8,6 +8,7 @@
 #include "database/cdatabaseinterface.h"
 #include "database/databaseschema.h"
 #include "fes/fescontroldialog.h"
+#include "fes/feslink.h"
 #include "reports/reportdialogbase.h"
 #include "training/emergencystopdialog.h"
 #include "training/gamedisplaypage.h"
@@ -258,9 +259,9 @@ private slots:
         IceModule::getInstance()->setGameType(2);
         FesControlDialog *fes = FesControlDialog::getInstance();
         for (uint8_t device : {1, 2}) {
-            fes->setMuscleState(device, true);
+            fes->link().setMuscleState(device, true);
             for (uint8_t channel : {1, 2})
-                fes->switchOutput(device, channel, 1);
+                fes->link().switchOutput(device, channel, 1);
         }
         QTRY_VERIFY_WITH_TIMEOUT(m_boxes->channelState(2, 2).contains(QStringLiteral("output on")), 3000);
         startSession(1, 0, way == QLatin1String("time-out") ? 1 : 20);
@@ -303,7 +304,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(motorStopped(), 5000);
         QVERIFY2(!m_trainer->hasLine(QStringLiteral("watchdog:")), qPrintable(m_trainer->output()));
         for (uint8_t device : {1, 2})
-            fes->setMuscleState(device, false);
+            fes->link().setMuscleState(device, false);
         if (way == QLatin1String("emergency")) {
             m_trainer->type(QStringLiteral("release"));
             QTRY_VERIFY_WITH_TIMEOUT(!prompt<EmergencyStopDialog>()->isVisible(), 3000);

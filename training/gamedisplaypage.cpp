@@ -2,10 +2,10 @@
 
 #include "app/languagemanager.h"
 #include "comm/ccommunicateapi.h"
-#include "comm/deviceprotocol.h"
 #include "database/trainrecord.h"
 #include "fes/channelmap.h"
 #include "fes/fescontroldialog.h"
+#include "fes/feslink.h"
 #include "game/gamecontrol.h"
 #include "game/gamelink.h"
 #include "reports/reportdialogbase.h"
@@ -18,7 +18,6 @@
 #include "training/paramtipsdialog.h"
 #include "training/quitbyspeeddialog.h"
 #include "training/quitgamedialog.h"
-#include "training/samplingcounter.h"
 #include "training/sidepanels.h"
 #include "training/spasmtipsdialog.h"
 #include "ui_gamedisplaypage.h"
@@ -26,7 +25,6 @@
 
 #include <QButtonGroup>
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDebug>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -35,13 +33,7 @@
 
 namespace {
 
-constexpr int kSpeedMin = 2;
-constexpr int kSpeedMax = 55;
-constexpr int kSpeedAskAbove = 30;
-constexpr int kResistanceMin = 1;
-constexpr int kResistanceMax = 20;
-constexpr int kGameTypeFes = 2;
-constexpr int kFesDevices = 4;
+constexpr int kGameTypeFes = TrainingSession::kGameTypeFes;
 constexpr int kFullCircle = 360;
 
 const QString kImageFolder = QStringLiteral(":/DependFile/Source/gamePage/");
@@ -53,23 +45,37 @@ QString sessionButtonSheet(const QString &image)
 
 } // namespace
 
-GameDisplayPage::GameDisplayPage(QWidget *parent)
-    : QWidget(parent), ui(std::make_unique<Ui::GameDisplayPage>())
+GameDisplayPage::GameDisplayPage(TrainingSession &session, GameLink &gameLink, FesLink &fesLink, QWidget *parent)
+    : QWidget(parent), ui(std::make_unique<Ui::GameDisplayPage>()), m_session(&session), m_gameLink(&gameLink),
+      m_fesLink(&fesLink)
+{
+    build();
+}
+
+GameDisplayPage::GameDisplayPage(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::GameDisplayPage>())
+{
+    m_fesLink = &FesControlDialog::getInstance()->link();
+    m_gameLink = new GameLink(this);
+    m_session = new TrainingSession(*CCommunicateAPI::getInstance(), *m_fesLink, *m_gameLink, this);
+    connect(m_gameLink, &GameLink::signalGameStateChanged, m_session, &TrainingSession::gameStateChanged);
+    connect(m_fesLink, &FesLink::signalLinkStateChanged, m_session, [this](bool open) {
+        if (!open)
+            m_session->stimulationLost();
+    });
+    connect(m_fesLink, &FesLink::signalBoxDropped, m_session, &TrainingSession::stimulationLost);
+    // Whatever way the program ends, what this page's session runs stops first.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, m_session, &TrainingSession::programEnding);
+    build();
+}
+
+GameDisplayPage::~GameDisplayPage() = default;
+
+void GameDisplayPage::build()
 {
     ui->setupUi(this);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
     new ChildrenShape(this);
-
-    m_gameLink = new GameLink(this);
-    connect(m_gameLink, &GameLink::signalGameStateChanged, this, [this](int8_t state) {
-        m_gameRunning = m_gameLink->isGameRunning();
-        // A game that ends on its own must not leave the motor or the stimulation running once
-        // the page closes over it.
-        if (state == 0 && sessionUnderway())
-            haltSession(QStringLiteral("game ended during the training: motor and stimulation stopped"));
-        emit signalGameStateChanged(state);
-    });
 
     m_panels = new SidePanels(ui->leftPage_GroupBox, ui->rightPage_GroupBox, this);
 
@@ -92,7 +98,8 @@ GameDisplayPage::GameDisplayPage(QWidget *parent)
     m_quitGameDialog = new QuitGameDialog(this);
     m_soundDialog = new SoundDialog(this);
     m_quitBySpeedDialog = new QuitBySpeedDialog(this);
-    connect(m_spasmDialog, &QDialog::finished, this, &GameDisplayPage::spasmPromptFinished);
+    connect(m_spasmDialog, &QDialog::finished, m_session, &TrainingSession::spasmPromptClosed);
+    connect(m_emergencyDialog, &QDialog::finished, m_session, &TrainingSession::emergencyPromptClosed);
     connect(m_quitGameDialog, &QDialog::finished, this, &GameDisplayPage::quitGameFinished);
     for (auto layout : {ReportLayout::TrainReport_E, ReportLayout::TrainReportThreeTwo_E,
                         ReportLayout::TrainReportTwoThree_E, ReportLayout::TrainReportTwoTwo_E})
@@ -109,16 +116,8 @@ GameDisplayPage::GameDisplayPage(QWidget *parent)
     connect(ui->back1_Btn, &QPushButton::clicked, this, &GameDisplayPage::slotBackClicked);
     connect(ui->back2_Btn, &QPushButton::clicked, this, &GameDisplayPage::slotBackClicked);
     connect(m_quitBySpeedDialog, &QuitBySpeedDialog::signalClosed, this, &GameDisplayPage::slotSpeedDialogClosed);
+    connect(m_fesLink, &FesLink::signalChannelsChanged, this, &GameDisplayPage::showChannels);
 
-    auto makeTimer = [this](const char *name, int interval, void (GameDisplayPage::*slot)()) {
-        auto *timer = new QTimer(this);
-        timer->setObjectName(QLatin1String(name));
-        timer->setInterval(interval);
-        connect(timer, &QTimer::timeout, this, slot);
-        return timer;
-    };
-    m_heartTimer = makeTimer("heartTimer", kHeartIntervalMs, &GameDisplayPage::slotHeartTimer);
-    m_countDownTimer = makeTimer("countDownTimer", kCountDownIntervalMs, &GameDisplayPage::slotCountDownTimer);
     m_speedRepeat = new HoldRepeater(QStringLiteral("speedRepeatTimer"), [this](int step) { return stepSpeed(step); }, this);
     m_resistanceRepeat =
         new HoldRepeater(QStringLiteral("resistanceRepeatTimer"), [this](int step) { return stepResistance(step); }, this);
@@ -128,12 +127,51 @@ GameDisplayPage::GameDisplayPage(QWidget *parent)
     m_stageTextTimer->setSingleShot(true);
     connect(m_stageTextTimer, &QTimer::timeout, this, [this] { ui->warnTips_Label->setText(m_stageText); });
 
+    connectSession();
     applyLanguage();
-    m_heartTimer->start();
-    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &GameDisplayPage::stopAtQuit);
+    showChannels();
 }
 
-GameDisplayPage::~GameDisplayPage() = default;
+void GameDisplayPage::connectSession()
+{
+    TrainingSession *s = m_session;
+    connect(s, &TrainingSession::signalStateChanged, this, &GameDisplayPage::showState);
+    connect(s, &TrainingSession::signalLiveRecord, this, &GameDisplayPage::showLiveValues);
+    connect(s, &TrainingSession::signalRemainingChanged, this, &GameDisplayPage::showRemaining);
+    connect(s, &TrainingSession::signalSpeedChanged, ui->upSpeed_Label, qOverload<int>(&QLabel::setNum));
+    connect(s, &TrainingSession::signalResistanceChanged, ui->upForce_Label, qOverload<int>(&QLabel::setNum));
+    connect(s, &TrainingSession::signalDirectionShown, this, &GameDisplayPage::showDirection);
+    connect(s, &TrainingSession::signalDirectionChanged, this, &GameDisplayPage::checkDirectionButton);
+    connect(s, &TrainingSession::signalSpasmPrompt, this, [this](int count, uint8_t held) {
+        m_spasmDialog->setDirection(held);
+        m_spasmDialog->showCount(count);
+    });
+    connect(s, &TrainingSession::signalCloseSpasmPrompt, this, [this] {
+        m_spasmDialog->stopSound();
+        if (m_spasmDialog->isVisible())
+            m_spasmDialog->close();
+    });
+    connect(s, &TrainingSession::signalEmergencyPrompt, this, [this](bool open) {
+        if (open)
+            m_emergencyDialog->showPrompt();
+        else if (m_emergencyDialog->isVisible())
+            m_emergencyDialog->closePrompt();
+    });
+    connect(s, &TrainingSession::signalOverSpeedPrompt, this, [this](bool open, int secondsLeft) {
+        if (open)
+            m_quitBySpeedDialog->startCountDown(secondsLeft);
+        else if (m_quitBySpeedDialog->isVisible())
+            m_quitBySpeedDialog->stopCountDown();
+    });
+    connect(s, &TrainingSession::signalDeviceAnswering, this, [this](bool answering) {
+        ui->wifiSignal_Label->setPixmap(QPixmap(answering ? QStringLiteral(":/DependFile/Source/signal/deviceConnected.png")
+                                                          : QStringLiteral(":/DependFile/Source/signal/deviceDisconnected.png")));
+    });
+    connect(s, &TrainingSession::signalReportReady, this, &GameDisplayPage::openReport);
+    connect(s, &TrainingSession::signalSound, this, &GameDisplayPage::playPrompt);
+    connect(s, &TrainingSession::signalGameStateChanged, this, &GameDisplayPage::signalGameStateChanged);
+    connect(s, &TrainingSession::signalFesSessionStateChanged, this, &GameDisplayPage::signalFesSessionStateChanged);
+}
 
 int GameDisplayPage::interfaceLanguage() const
 {
@@ -144,74 +182,50 @@ int GameDisplayPage::interfaceLanguage() const
 
 void GameDisplayPage::on_start_Btn_clicked()
 {
-    m_stopUnconfirmed = false;
-    m_overSpeedWatch.reset();
-    m_quitBySpeedDialog->stopCountDown();
-    // The built-in still record settles the over-speed watch before the session runs.
-    const QByteArray stillRecord = LiveDataDecoder::builtInFrame();
-    for (int i = 0; i < LiveDataDecoder::kBuiltInFrameRepeats; ++i)
-        slotReceiveData(stillRecord);
-
-    if (m_trainState == 0) {
-        m_trainReport.startTimeStr = QDateTime::currentDateTime().toString(QLatin1String(kStartTimeFormat));
-        m_trainReport.trainTime = 0;
-        m_trainReport.activeTime = 0;
-        m_trainReport.passiveTime = 0;
-    }
-    playPrompt("startTraining");
-    m_trainState = 1;
-    m_sessionState = 1;
-    ui->back1_Btn->hide();
-    ui->back2_Btn->hide();
-    ui->start_Btn->hide();
-    ui->stop_Btn->show();
-    ui->pause_Btn->show();
-
-    m_bicycleParam.torqueLevel = uint8_t(IceModule::getInstance()->getTorqueLevel());
-    qDebug() << "部位：" << m_bicycleParam.trainLimp;
-    sendControl(m_bicycleParam.controlState == DeviceProtocol::kControlPause ? DeviceProtocol::kControlResume
-                                                                             : DeviceProtocol::kControlStart);
-    m_countDownTimer->start();
-    m_gameLink->sendGameStart();
-    if (IceModule::getInstance()->getGameType() == kGameTypeFes)
-        emit signalFesSessionStateChanged(true);
+    m_session->start();
 }
 
 void GameDisplayPage::on_pause_Btn_clicked()
 {
-    m_sessionState = 2;
-    m_trainState = 2;
-    playPrompt("pauseTraining");
-    m_gameLink->sendGamePause();
-    m_countDownTimer->stop();
-    m_bicycleParam.trainDirection = m_direction;
-    sendControl(DeviceProtocol::kControlPause);
-    ui->start_Btn->show();
-    ui->stop_Btn->hide();
-    ui->pause_Btn->hide();
-    for (QLabel *label : {ui->upRealSpeed_Label, ui->upRealPower_Label, ui->downRealSpeed_Label, ui->downRealPower_Label})
-        label->setText(QStringLiteral("0"));
+    m_session->pause();
 }
 
 void GameDisplayPage::on_stop_Btn_clicked()
 {
-    ST_TrainParam prescription = GameControl::getInstance()->getTrainParam();
-    prescription.trainDirection = m_shownDirection == 1 ? 1 : 0;
-    prescription.trainSpeed = shownSpeed();
-    prescription.trainResistance = shownResistance();
-    GameControl::getInstance()->setTrainParam(prescription);
+    m_session->stop();
+}
 
-    m_sessionState = 3;
-    ui->start_Btn->hide();
-    ui->stop_Btn->hide();
-    ui->pause_Btn->hide();
-    playPrompt("stopTraining");
-    sendControl(DeviceProtocol::kControlStop);
-    m_countDownTimer->stop();
-    endFesSession();
-    sendGameData(0.0f, 50, 50, 0);
-    computeStatistics();
-    openReport(m_reports.dialogFor(m_trainReport), ReportEnd::Stop);
+void GameDisplayPage::showState(TrainingSession::State state)
+{
+    using State = TrainingSession::State;
+    switch (state) {
+    case State::Idle:
+        ui->start_Btn->show();
+        ui->stop_Btn->hide();
+        ui->pause_Btn->hide();
+        break;
+    case State::Running:
+        ui->back1_Btn->hide();
+        ui->back2_Btn->hide();
+        ui->start_Btn->hide();
+        ui->stop_Btn->show();
+        ui->pause_Btn->show();
+        break;
+    case State::Paused:
+        ui->start_Btn->show();
+        ui->stop_Btn->hide();
+        ui->pause_Btn->hide();
+        for (QLabel *label : {ui->upRealSpeed_Label, ui->upRealPower_Label, ui->downRealSpeed_Label, ui->downRealPower_Label})
+            label->setText(QStringLiteral("0"));
+        break;
+    case State::Stopping:
+    case State::Stopped:
+        // Nothing resumes a training that has ended.
+        ui->start_Btn->hide();
+        ui->stop_Btn->hide();
+        ui->pause_Btn->hide();
+        break;
+    }
 }
 
 void GameDisplayPage::closeGame()
@@ -219,134 +233,77 @@ void GameDisplayPage::closeGame()
     m_gameLink->sendGameClose();
 }
 
+void GameDisplayPage::newGameStarting()
+{
+    m_gameLink->newGameStarting();
+}
+
 void GameDisplayPage::slotGameVanished()
 {
     m_gameLink->gameVanished();
 }
 
-// The program ends while a session runs: the motor, the stimulation and the game are told to
-// stop before it goes, however it ends; no event loop runs any more to send them later.
-void GameDisplayPage::stopAtQuit()
-{
-    if (!sessionUnderway())
-        return;
-    haltSession(QStringLiteral("program ending during a training: motor and stimulation stopped"));
-    CCommunicateAPI::getInstance()->flush(kQuitFlushMs);
-    m_gameLink->sendGameClose();
-}
-
-// Ends a running or paused session without a report: the motor stops and the boxes go off.
-void GameDisplayPage::haltSession(const QString &why)
-{
-    qWarning().noquote() << why;
-    m_sessionState = 3;
-    m_countDownTimer->stop();
-    sendControl(DeviceProtocol::kControlStop);
-    endFesSession();
-}
-
 void GameDisplayPage::slotStopTraining()
 {
-    sendControl(DeviceProtocol::kControlStop);
+    m_session->back();
 }
 
 void GameDisplayPage::slotSpeedDialogClosed()
 {
-    on_stop_Btn_clicked();
+    m_session->overSpeedPromptRanOut();
 }
 
 void GameDisplayPage::slotCountDownTimer()
 {
-    if (--m_remainSeconds < 0) {
-        m_countDownTimer->stop();
-        return;
-    }
-    TrainingStatistics::countSecond(m_trainReport, m_machineStage, m_currentSpeed, shownSpeed());
-    qDebug() << "计时：" << m_trainReport.trainTime;
-    m_statistics.addResistance(shownResistance());
-    if (m_remainSeconds > 0) {
-        const QString minutes = QString::number(m_remainSeconds / 60 + 1);
-        ui->upRemainTime_Label->setText(minutes);
-        ui->downRemainTime_Label->setText(minutes);
-        return;
-    }
-    m_remainSeconds = 0;
-    m_countDownTimer->stop();
-    ui->upRemainTime_Label->setText(QStringLiteral("0"));
-    ui->downRemainTime_Label->setText(QStringLiteral("0"));
-    sendControl(DeviceProtocol::kControlStop);
-    endFesSession();
-    computeStatistics();
-    openReport(m_reports.dialog(ReportLayout::TrainReport_E), ReportEnd::TimeOut);
+    m_session->countDownTick();
 }
 
-void GameDisplayPage::sendControl(uint8_t code)
+void GameDisplayPage::slotHeartTimer()
 {
-    m_bicycleParam.controlState = code;
-    CCommunicateAPI::getInstance()->sendBicycleParam(m_bicycleParam);
+    m_session->heartTick();
 }
 
-void GameDisplayPage::computeStatistics()
+void GameDisplayPage::showRemaining(int seconds)
 {
-    m_statistics.apply(m_trainReport, m_trainReport.bodyIndex, shownSpeed(), shownResistance());
+    const QString minutes = seconds > 0 ? QString::number(seconds / 60 + 1) : QStringLiteral("0");
+    ui->upRemainTime_Label->setText(minutes);
+    ui->downRemainTime_Label->setText(minutes);
 }
 
-void GameDisplayPage::openReport(ReportDialogBase *dialog, ReportEnd end)
+void GameDisplayPage::openReport(const ST_TrainReport &report, ReportLayout::E_REPORTLAYOUT layout)
 {
-    m_reportEnd = end;
-    dialog->setReportData(m_trainReport, true);
+    m_reportOpen = true;
+    m_reports.dialog(layout)->setReportData(report, true);
 }
 
 void GameDisplayPage::reportClosed()
 {
-    const ReportEnd end = m_reportEnd;
-    if (end == ReportEnd::None)
+    if (!m_reportOpen)
         return;
-    m_reportEnd = ReportEnd::None;
+    m_reportOpen = false;
     m_panels->bringBack();
-    m_trainReport.activeTime = 0;
-    m_trainReport.passiveTime = 0;
-    if (end == ReportEnd::TimeOut)
-        m_trainReport.trainTime = 0;
-    m_gameLink->sendGameClose();
+    m_session->reportClosed();
 }
 
-void GameDisplayPage::endFesSession()
-{
-    if (IceModule::getInstance()->getGameType() != kGameTypeFes)
-        return;
-    // No box may keep stimulating a limb that no longer turns.
-    FesControlDialog *fes = FesControlDialog::getInstance();
-    for (int index = 0; index < ChannelMap::kChannelCount; ++index)
-        fes->switchOutput(ChannelMap::deviceOf(index), ChannelMap::channelOf(index), 0);
-    emit signalFesSessionStateChanged(false);
-}
-
-void GameDisplayPage::playPrompt(const char *baseName)
+void GameDisplayPage::playPrompt(const QString &baseName)
 {
     const QString suffix = interfaceLanguage() == Chinese_E ? QString() : QStringLiteral("_En");
-    GameControl::getInstance()->playSound(
-        QStringLiteral("./DependFile/Music/%1%2.mp3").arg(QLatin1String(baseName), suffix));
+    GameControl::getInstance()->playSound(QStringLiteral("./DependFile/Music/%1%2.mp3").arg(baseName, suffix));
 }
 
 // ---- back and the game link ----
 
 void GameDisplayPage::slotBackClicked()
 {
-    sendControl(DeviceProtocol::kControlStop);
+    m_session->back();
     m_quitGameDialog->open();
 }
 
 void GameDisplayPage::quitGameFinished(int result)
 {
-    if (result == 1) {
+    if (result == 1)
         m_panels->bringBack();
-        m_countDownTimer->stop();
-        endFesSession();
-        m_gameLink->sendGameClose();
-    } else if (m_sessionState != 2 && m_sessionState != 3) {
-        sendControl(DeviceProtocol::kControlStart);
-    }
+    m_session->backAnswered(result == 1);
 }
 
 void GameDisplayPage::slotReceiveGameData()
@@ -354,44 +311,15 @@ void GameDisplayPage::slotReceiveGameData()
     m_gameLink->slotReceiveGameData();
 }
 
-void GameDisplayPage::sendGameData(float speed, int left, int right, int angle)
-{
-    ST_GameLiveData data;
-    data.speed = speed;
-    data.left = left;
-    data.right = right;
-    data.angle = angle;
-    m_gameLink->sendGameData(data);
-}
-
 void GameDisplayPage::slotSimulateData()
 {
-    sendGameData(10.0f, 50, 50, m_simulatedAngle);
+    ST_GameLiveData data;
+    data.speed = 10.0f;
+    data.left = 50;
+    data.right = 50;
+    data.angle = m_simulatedAngle;
+    m_session->sendGameData(data);
     m_simulatedAngle = (m_simulatedAngle + 1) % kFullCircle;
-}
-
-void GameDisplayPage::slotHeartTimer()
-{
-    CCommunicateAPI::getInstance()->sendHeartBeat();
-    if (++m_heartTicks % 4 != 0)
-        return;
-    const bool answering = m_heartReplies > 0;
-    IceModule::getInstance()->setDeviceState(answering ? 1 : 0);
-    ui->wifiSignal_Label->setPixmap(QPixmap(answering ? QStringLiteral(":/DependFile/Source/signal/deviceConnected.png")
-                                                      : QStringLiteral(":/DependFile/Source/signal/deviceDisconnected.png")));
-    // Every check starts a fresh count: replies from before it must not hide a link that died.
-    m_heartReplies = 0;
-    // Blind to spasm, emergency and over-speed, the session must not go on: it ends as by stop.
-    // The stop may be lost on the dead link, so it goes again once the machine answers.
-    if (!answering && m_sessionState == 1) {
-        qWarning().noquote() << QStringLiteral("trainer link lost during the training: stopped");
-        m_stopUnconfirmed = true;
-        on_stop_Btn_clicked();
-    } else if (answering && m_stopUnconfirmed) {
-        m_stopUnconfirmed = false;
-        qDebug().noquote() << QStringLiteral("trainer link back: stop sent again");
-        sendControl(DeviceProtocol::kControlStop);
-    }
 }
 
 void GameDisplayPage::on_sound_Button_clicked()
@@ -412,12 +340,14 @@ void GameDisplayPage::on_switchFes_Btn_clicked() {}
 
 void GameDisplayPage::slotSetBicycleParam(ST_BicycleParam st_setBicycleParam)
 {
-    const ST_BicycleParam &param = st_setBicycleParam;
-    m_bicycleParam = param;
-    m_remainSeconds = param.trainTime * 60;
-    m_spasmDialog->setDirection(param.spasmDirection);
-    showDirection(param.trainDirection);
+    m_session->setParameters(st_setBicycleParam, CurrentUserData::getInstance()->getCurrentPatientMsg());
+    m_spasmDialog->setDirection(st_setBicycleParam.spasmDirection);
+    showParameters(st_setBicycleParam);
+}
 
+void GameDisplayPage::showParameters(const ST_BicycleParam &param)
+{
+    showDirection(param.trainDirection);
     const int mode = param.trainMode;
     const bool speedOn = mode != 1;
     const bool resistanceOn = mode != 0 && mode != 3 && mode != 4;
@@ -429,26 +359,23 @@ void GameDisplayPage::slotSetBicycleParam(ST_BicycleParam st_setBicycleParam)
     ui->downLimp_GroupBox->setVisible(param.trainLimp == 1 || param.trainLimp == 2);
     showLimbAndMode();
 
-    ui->upSpeed_Label->setNum(mode == 1 ? 0 : int(param.trainSpeed));
+    ui->upSpeed_Label->setNum(m_session->speed());
     ui->upForce_Label->setNum(int(param.trainResistance));
     ui->upRemainTime_Label->setNum(int(param.trainTime));
     ui->downRemainTime_Label->setNum(int(param.trainTime));
-    m_direction = param.trainDirection;
-    checkDirectionButton(m_direction);
+    checkDirectionButton(param.trainDirection);
 
     const bool balanceShown = param.trainLimp != 3;
     ui->balance_GroupBox->setVisible(balanceShown);
     for (QLabel *label : {ui->leftBalance_Label, ui->rightBalance_Label, ui->leftBalanceText_Label,
                           ui->rightBalanceText_Label})
         label->setVisible(balanceShown);
-
-    TrainingStatistics::fillFromParameters(m_trainReport, CurrentUserData::getInstance()->getCurrentPatientMsg(),
-                                           param);
 }
 
 void GameDisplayPage::showLimbAndMode()
 {
-    switch (m_bicycleParam.trainLimp) {
+    const ST_BicycleParam &param = m_session->bicycleParam();
+    switch (param.trainLimp) {
     case 1:
         ui->title_Label->setText(tr("下肢训练"));
         break;
@@ -459,160 +386,42 @@ void GameDisplayPage::showLimbAndMode()
         ui->title_Label->setText(tr("上肢训练"));
         break;
     }
-    ui->upCurrentStage_Label->setText(trainModeText(m_bicycleParam.trainMode));
+    ui->upCurrentStage_Label->setText(trainModeText(param.trainMode));
 }
 
 // ---- live data ----
 
 void GameDisplayPage::slotReceiveData(QByteArray frame)
 {
-    const LiveRecord record =
-        LiveDataDecoder::decode(frame, m_bicycleParam.trainLimp, m_spasmDialog->isVisible());
-    switch (record.kind) {
-    case LiveRecord::Kind::HeartBeatReply:
-        ++m_heartReplies;
-        break;
-    case LiveRecord::Kind::Version:
-        IceModule::getInstance()->setLowerMachineVersion(record.version);
-        break;
-    case LiveRecord::Kind::LiveData:
-        handleLiveRecord(record);
-        break;
-    case LiveRecord::Kind::Ignored:
-        break;
-    }
+    m_session->receiveFrame(frame);
 }
 
-void GameDisplayPage::handleLiveRecord(const LiveRecord &record)
+void GameDisplayPage::showLiveValues(const LiveRecord &record, const LivePlausibility::Verdict &verdict)
 {
-    if (m_trainState == 1) {
-        showLiveValues(record);
-        bool goOn = true;
-        if (record.emergency) {
-            goOn = handleEmergency();
-        } else {
-            emergencyReleased();
-            m_gameLink->sendGameData(LiveDataDecoder::gameLiveData(record));
-        }
-        if (goOn) {
-            if (record.spasm && !m_spasmDialog->isVisible())
-                handleSpasm();
-            if (IceModule::getInstance()->getGameType() == kGameTypeFes)
-                sendMotionBlock(record.motionBlock);
-        }
-    } else if (record.emergencyCheckable) {
-        if (record.emergency)
-            handleEmergency();
-        else
-            emergencyReleased();
-    }
-    // A page that is not running watches the speeds as they came.
-    watchOverSpeed(m_trainState == 1 ? record.fastest : record.rawFastest);
-}
-
-void GameDisplayPage::showLiveValues(const LiveRecord &record)
-{
+    // A value the machine cannot have measured keeps the label's last true value.
+    if (!verdict.whole)
+        return;
     if (record.upShown) {
         ui->upRealSpeed_Label->setNum(record.upSpeed);
-        ui->upRealPower_Label->setNum(record.upPower);
+        if (verdict.upPower)
+            ui->upRealPower_Label->setNum(record.upPower);
     }
     if (record.downShown) {
         ui->downRealSpeed_Label->setNum(record.downSpeed);
-        ui->downRealPower_Label->setNum(record.downPower);
+        if (verdict.downPower)
+            ui->downRealPower_Label->setNum(record.downPower);
     }
-    m_currentSpeed = record.currentSpeed;
-    ui->length_Label->setText(record.lengthText);
-    if (StageNotice::appliesToMode(m_bicycleParam.trainMode))
+    // The distance shown is the upper limb's, the lower limb's alone for the lower limb.
+    const bool lengthTrue = m_session->bicycleParam().trainLimp == 1 ? verdict.downLength : verdict.upLength;
+    if (lengthTrue)
+        ui->length_Label->setText(record.lengthText);
+    if (StageNotice::appliesToMode(m_session->bicycleParam().trainMode))
         showStageNotice(record.stage);
-    m_machineStage = record.stage;
-    m_trainReport.upLimpLength = float(record.upLength);
-    m_trainReport.downLimpLength = float(record.downLength);
     ui->leftHandAngle_label->setNum(record.leftHandAngle);
     ui->leftFootAngle_label->setNum(record.leftFootAngle);
-    if (record.balanceShown) {
+    if (record.balanceShown && verdict.balance) {
         ui->leftBalance_Label->setText(QStringLiteral("%1%").arg(record.balanceLeft));
         ui->rightBalance_Label->setText(QStringLiteral("%1%").arg(record.balanceRight));
-    }
-    if (SamplingCounter::programWide().countRecord())
-        m_statistics.addLiveSample(record.balanceSampleUp, record.balanceSampleDown, record.fastest);
-}
-
-bool GameDisplayPage::handleEmergency()
-{
-    IceModule::getInstance()->setEmergencyState(1);
-    if (m_emergencyDialog->isVisible())
-        return false;
-    if (m_bicycleParam.controlState != DeviceProtocol::kControlStop) {
-        m_spasmDialog->stopSound();
-        if (m_spasmDialog->isVisible())
-            m_spasmDialog->close();
-        m_gameLink->sendGameClose();
-        m_emergencyDialog->showPrompt();
-        m_countDownTimer->stop();
-        m_trainReport.activeTime = 0;
-        m_trainReport.passiveTime = 0;
-        // The machine stopped itself; the stop code goes out with the next command.
-        m_bicycleParam.controlState = DeviceProtocol::kControlStop;
-    } else {
-        if (isVisible())
-            m_gameLink->sendGameClose();
-        m_emergencyDialog->showPrompt();
-    }
-    endFesSession();
-    return true;
-}
-
-void GameDisplayPage::emergencyReleased()
-{
-    IceModule::getInstance()->setEmergencyState(0);
-    if (m_emergencyDialog->isVisible())
-        m_emergencyDialog->closePrompt();
-}
-
-void GameDisplayPage::handleSpasm()
-{
-    const SpasmSeries::Step step = m_spasmSeries.spasm(m_direction);
-    m_trainReport.spasmTimes = step.count;
-    // The machine turns the other way after a spasm; the prompt's confirm tells it so.
-    m_spasmDialog->setDirection(step.heldDirection);
-    showDirection(step.heldDirection);
-    m_directionAfterSpasm = step.shownDirection;
-    m_stopAfterSpasm = step.stopsTraining;
-    m_spasmDialog->showCount(step.count);
-}
-
-void GameDisplayPage::spasmPromptFinished()
-{
-    m_direction = m_directionAfterSpasm;
-    checkDirectionButton(m_direction);
-    if (m_stopAfterSpasm) {
-        m_stopAfterSpasm = false;
-        on_stop_Btn_clicked();
-    }
-}
-
-void GameDisplayPage::sendMotionBlock(const QByteArray &block)
-{
-    FesControlDialog *fes = FesControlDialog::getInstance();
-    for (int device = 1; device <= kFesDevices; ++device) {
-        if (fes->isMuscleOpen(device))
-            fes->sendMotionData(uint8_t(device), block);
-    }
-}
-
-void GameDisplayPage::watchOverSpeed(int fastest)
-{
-    switch (m_overSpeedWatch.feed(fastest, m_quitBySpeedDialog->isVisible())) {
-    case OverSpeedWatch::Action::OpenPrompt:
-        m_quitBySpeedDialog->startCountDown();
-        break;
-    case OverSpeedWatch::Action::ClosePrompt:
-        // Every slow record says so; a prompt that is not up has nothing to stop.
-        if (m_quitBySpeedDialog->isVisible())
-            m_quitBySpeedDialog->stopCountDown();
-        break;
-    case OverSpeedWatch::Action::None:
-        break;
     }
 }
 
@@ -629,49 +438,23 @@ void GameDisplayPage::showStageNotice(uint8_t stage)
 
 // ---- speed, resistance, direction ----
 
-int GameDisplayPage::shownSpeed() const
-{
-    return ui->upSpeed_Label->text().toInt();
-}
-
-int GameDisplayPage::shownResistance() const
-{
-    return ui->upForce_Label->text().toInt();
-}
-
-void GameDisplayPage::setSpeed(int speed)
-{
-    ui->upSpeed_Label->setNum(speed);
-    CCommunicateAPI::getInstance()->sendRealTimeParam(DeviceProtocol::kItemSpeed, uint8_t(speed));
-    m_bicycleParam.trainSpeed = uint8_t(speed);
-}
-
-void GameDisplayPage::setResistance(int level)
-{
-    ui->upForce_Label->setNum(level);
-    CCommunicateAPI::getInstance()->sendRealTimeParam(DeviceProtocol::kItemResistance, uint8_t(level));
-    m_bicycleParam.trainResistance = uint8_t(level);
-}
-
 bool GameDisplayPage::stepSpeed(int direction)
 {
-    const int speed = shownSpeed() + direction;
-    if (speed < kSpeedMin || speed > kSpeedMax)
+    switch (m_session->stepSpeed(direction)) {
+    case TrainingSession::Step::AtLimit:
         return false;
-    if (direction > 0 && m_sessionState != 1 && speed > kSpeedAskAbove)
-        askOverThirty(speed);
-    else
-        setSpeed(speed);
-    return true;
+    case TrainingSession::Step::AskFirst:
+        askOverThirty(m_session->speed() + direction);
+        return true;
+    case TrainingSession::Step::Changed:
+        return true;
+    }
+    return false;
 }
 
 bool GameDisplayPage::stepResistance(int direction)
 {
-    const int level = shownResistance() + direction;
-    if (level < kResistanceMin || level > kResistanceMax)
-        return false;
-    setResistance(level);
-    return true;
+    return m_session->stepResistance(direction) == TrainingSession::Step::Changed;
 }
 
 void GameDisplayPage::askOverThirty(int speed)
@@ -687,7 +470,7 @@ void GameDisplayPage::askOverThirty(int speed)
         m_paramTips = nullptr;
         // Declining keeps the speed in force, which is what the machine has.
         if (result == 1)
-            setSpeed(speed);
+            m_session->setSpeed(speed);
     });
     m_paramTips->open();
 }
@@ -705,23 +488,11 @@ void GameDisplayPage::on_upForceMinus_Btn_pressed() { m_resistanceRepeat->press(
 void GameDisplayPage::on_upForcePlus_Btn_released() { m_resistanceRepeat->release(+1); }
 void GameDisplayPage::on_upForceMinus_Btn_released() { m_resistanceRepeat->release(-1); }
 
-void GameDisplayPage::on_forward_Btn_clicked() { toggleDirection(); }
-void GameDisplayPage::on_backward_Btn_clicked() { toggleDirection(); }
-
-void GameDisplayPage::toggleDirection()
-{
-    const uint8_t direction = m_direction == 1 ? 0 : 1;
-    CCommunicateAPI::getInstance()->sendRealTimeParam(DeviceProtocol::kItemDirection, direction);
-    m_bicycleParam.trainDirection = direction;
-    m_direction = direction;
-    showDirection(direction);
-    // Either button reverses: the checked one must follow the direction, not the tap.
-    checkDirectionButton(direction);
-}
+void GameDisplayPage::on_forward_Btn_clicked() { m_session->toggleDirection(); }
+void GameDisplayPage::on_backward_Btn_clicked() { m_session->toggleDirection(); }
 
 void GameDisplayPage::showDirection(uint8_t direction)
 {
-    m_shownDirection = direction;
     ui->direction_Label->setText(direction == 1 ? tr("正向") : tr("逆向"));
 }
 
@@ -765,6 +536,15 @@ void GameDisplayPage::slotSetChannelBData(int *data, int size)
     }
 }
 
+// What the boxes do: a channel switched off shows no current.
+void GameDisplayPage::showChannels()
+{
+    for (int i = 0; i < m_channelBLabels.size(); ++i) {
+        m_channelValues[size_t(i)] = m_fesLink->isChannelEnabled(i) ? m_fesLink->channelCurrent(i) : 0;
+        showChannelLabel(i);
+    }
+}
+
 void GameDisplayPage::showChannelLabel(int index)
 {
     static const char *const captions[] = {QT_TR_NOOP("通道A1:"), QT_TR_NOOP("通道A2:"), QT_TR_NOOP("通道B1:"),
@@ -779,31 +559,24 @@ void GameDisplayPage::showChannelLabel(int index)
 
 void GameDisplayPage::showEvent(QShowEvent *event)
 {
-    ui->stop_Btn->hide();
-    ui->pause_Btn->hide();
-    ui->start_Btn->show();
-    ui->length_Label->setText(QStringLiteral("0.00m"));
-    ui->leftBalance_Label->setText(QStringLiteral("50%"));
-    ui->rightBalance_Label->setText(QStringLiteral("50%"));
-
-    m_trainState = 0;
-    m_spasmSeries.reset();
-    m_stopAfterSpasm = false;
-    m_trainReport.spasmTimes = 0;
-    m_trainReport.upLimpLength = 0;
-    m_trainReport.downLimpLength = 0;
-    for (QLabel *label : {ui->upRealSpeed_Label, ui->upRealPower_Label, ui->downRealSpeed_Label, ui->downRealPower_Label})
-        label->setText(QStringLiteral("0"));
-    m_statistics.clear();
-
+    // A window restored by the system is the same training, not a new one.
+    if (!event->spontaneous())
+        m_session->prepare();
+    showState(m_session->state());
+    if (m_session->state() == TrainingSession::State::Idle) {
+        ui->length_Label->setText(QStringLiteral("0.00m"));
+        ui->leftBalance_Label->setText(QStringLiteral("50%"));
+        ui->rightBalance_Label->setText(QStringLiteral("50%"));
+        for (QLabel *label : {ui->upRealSpeed_Label, ui->upRealPower_Label, ui->downRealSpeed_Label, ui->downRealPower_Label})
+            label->setText(QStringLiteral("0"));
+        ui->back1_Btn->show();
+        ui->back2_Btn->show();
+        m_stageNotice.reset();
+        ui->warnTips_Label->hide();
+    }
     ui->user_Btn->setText(CurrentUserData::getInstance()->getCurrentPatientMsg().name);
-    ui->back1_Btn->show();
-    ui->back2_Btn->show();
-    m_stageNotice.reset();
-    ui->warnTips_Label->hide();
-    m_sessionState = 3;
-
     ui->groupBox_6->setVisible(IceModule::getInstance()->getGameType() == kGameTypeFes);
+    showChannels();
     applyLanguage();
     QWidget::showEvent(event);
 }
@@ -813,7 +586,7 @@ void GameDisplayPage::changeEvent(QEvent *event)
     if (event->type() == QEvent::LanguageChange) {
         ui->retranslateUi(this);
         showLimbAndMode();
-        showDirection(m_shownDirection);
+        showDirection(m_session->shownDirection());
         for (int i = 0; i < m_channelBLabels.size(); ++i)
             showChannelLabel(i);
         applyLanguage();

@@ -3,10 +3,8 @@
 #include "comm/bicycleparam.h"
 #include "database/trainreport.h"
 #include "reports/reportdialogset.h"
-#include "training/overspeedwatch.h"
-#include "training/spasmseries.h"
 #include "training/stagenotice.h"
-#include "training/trainingstatistics.h"
+#include "training/trainingsession.h"
 
 #include <QByteArray>
 #include <QWidget>
@@ -15,6 +13,7 @@
 #include <memory>
 
 class EmergencyStopDialog;
+class FesLink;
 class GameLink;
 class HoldRepeater;
 class QButtonGroup;
@@ -26,36 +25,38 @@ class SoundDialog;
 class SidePanels;
 class SpasmTipsDialog;
 class ParamTipsDialog;
-struct LiveRecord;
 
 namespace Ui {
 class GameDisplayPage;
 }
 
-// The page on which a cycling training runs, over the embedded game: it drives the machine
-// (start, pause, resume, stop, real-time changes, heartbeat), shows and keeps its live data,
-// reacts to spasm, emergency stop and over-speed, feeds the game and the stimulation boxes, and
-// hands the finished report to its report dialog. Prompts opened from live data never block.
+// The page on which a cycling training runs, over the embedded game. The training itself (its
+// state, the reactions to live data, the one stop, the statistics) is the TrainingSession it is
+// given; the page shows what the session reports, turns its requests into prompts and reports,
+// and passes on what the therapist does. Prompts opened from live data never block.
 class GameDisplayPage : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int kHeartIntervalMs = 1000;
-    static constexpr int kCountDownIntervalMs = 1000;
-    // How long the program waits at its end for the stop frame to leave a serial or TCP link.
-    static constexpr int kQuitFlushMs = 500;
+    static constexpr int kHeartIntervalMs = TrainingSession::kHeartIntervalMs;
+    static constexpr int kCountDownIntervalMs = TrainingSession::kCountDownIntervalMs;
+    static constexpr int kQuitFlushMs = TrainingSession::kQuitFlushMs;
 
+    // The program's page: its session, the game link and the stimulation link are start-up's.
+    GameDisplayPage(TrainingSession &session, GameLink &gameLink, FesLink &fesLink, QWidget *parent = nullptr);
+    // A page with a session of its own over the program's device link and the FES manager's link.
     explicit GameDisplayPage(QWidget *parent = nullptr);
     ~GameDisplayPage() override;
 
+    TrainingSession &session() const { return *m_session; }
     // State for the shell and for review: 0 not started since shown, 1 running, 2 paused; and
     // 1 started or resumed, 2 paused, 3 stopped or not started.
-    int trainState() const { return m_trainState; }
-    int sessionState() const { return m_sessionState; }
-    int spasmCount() const { return m_spasmSeries.count(); }
-    int remainSeconds() const { return m_remainSeconds; }
-    const ST_BicycleParam &bicycleParam() const { return m_bicycleParam; }
-    const ST_TrainReport &trainReport() const { return m_trainReport; }
+    int trainState() const { return m_session->trainState(); }
+    int sessionState() const { return m_session->sessionState(); }
+    int spasmCount() const { return m_session->spasmCount(); }
+    int remainSeconds() const { return m_session->remainSeconds(); }
+    const ST_BicycleParam &bicycleParam() const { return m_session->bicycleParam(); }
+    const ST_TrainReport &trainReport() const { return m_session->trainReport(); }
     const ReportDialogSet &reportDialogs() const { return m_reports; }
     bool panelsShown() const;
 
@@ -102,6 +103,8 @@ public slots:
     void slotGameVanished();
     // Tells the game to close, with no training behind it.
     void closeGame();
+    // A new game is being started for this page.
+    void newGameStarting();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -111,80 +114,43 @@ protected:
     virtual int interfaceLanguage() const;
 
 private:
-    enum class ReportEnd { None, Stop, TimeOut };
-
-    // Live data
-    void handleLiveRecord(const LiveRecord &record);
-    void showLiveValues(const LiveRecord &record);
-    // Returns false when the emergency prompt was open already (the record is absorbed).
-    bool handleEmergency();
-    void emergencyReleased();
-    void handleSpasm();
-    void sendMotionBlock(const QByteArray &block);
-    void watchOverSpeed(int fastest);
+    void build();
+    void connectSession();
+    void showState(TrainingSession::State state);
+    void showLiveValues(const LiveRecord &record, const LivePlausibility::Verdict &verdict);
+    void showRemaining(int seconds);
     void showStageNotice(uint8_t stage);
-
-    // Session
-    void sendControl(uint8_t code);
-    void sendGameData(float speed, int left, int right, int angle);
-    void computeStatistics();
-    void openReport(ReportDialogBase *dialog, ReportEnd end);
+    void openReport(const ST_TrainReport &report, ReportLayout::E_REPORTLAYOUT layout);
     void reportClosed();
-    void endFesSession();
-    void haltSession(const QString &why);
-    bool sessionUnderway() const { return m_sessionState == 1 || m_sessionState == 2; }
-    void stopAtQuit();
-    void playPrompt(const char *baseName);
-    void spasmPromptFinished();
+    void playPrompt(const QString &baseName);
     void quitGameFinished(int result);
+    void showParameters(const ST_BicycleParam &param);
 
     // Controls
-    int shownSpeed() const;
-    int shownResistance() const;
-    // One step up (+1) or down (-1) within the limits; false when the limit is reached.
     bool stepSpeed(int direction);
     bool stepResistance(int direction);
-    void setSpeed(int speed);
-    void setResistance(int level);
-    void toggleDirection();
+    void askOverThirty(int speed);
     void showDirection(uint8_t direction);
     void checkDirectionButton(uint8_t direction);
-    void askOverThirty(int speed);
 
     // Texts and pictures that follow the language
     void applyLanguage();
     void showLimbAndMode();
+    void showChannels();
     void showChannelLabel(int index);
 
     std::unique_ptr<Ui::GameDisplayPage> ui;
 
-    ST_BicycleParam m_bicycleParam{};
-    ST_TrainReport m_trainReport;
-    uint8_t m_trainState = 0;
-    bool m_stopUnconfirmed = false;
-    int m_sessionState = 3;
-    int m_remainSeconds = 0;
-    uint8_t m_directionAfterSpasm = 0;
-    bool m_stopAfterSpasm = false; // the third spasm stops once its prompt is done
-    int m_heartReplies = 0;
-    int m_heartTicks = 0;
-    uint8_t m_direction = 0;
-    uint8_t m_shownDirection = 0; // what direction_Label says; during a spasm prompt the held one
-    bool m_gameRunning = false;
-    uint8_t m_machineStage = 0;
-    int m_currentSpeed = 0;
+    TrainingSession *m_session = nullptr;
+    GameLink *m_gameLink = nullptr;
+    FesLink *m_fesLink = nullptr;
+
     int m_simulatedAngle = 0;
     std::array<int, 8> m_channelValues{};
     QString m_stageText; // the notice shown once the switch-over text has been read
-    ReportEnd m_reportEnd = ReportEnd::None;
-
-    TrainingStatistics m_statistics;
-    OverSpeedWatch m_overSpeedWatch;
-    SpasmSeries m_spasmSeries;
+    bool m_reportOpen = false;
     StageNotice m_stageNotice;
 
-    QTimer *m_heartTimer = nullptr;
-    QTimer *m_countDownTimer = nullptr;
     HoldRepeater *m_speedRepeat = nullptr;
     HoldRepeater *m_resistanceRepeat = nullptr;
     QTimer *m_stageTextTimer = nullptr;
@@ -193,7 +159,6 @@ private:
     QList<QLabel *> m_channelALabels; // no channel A labels on this page
     QList<QLabel *> m_channelBLabels;
 
-    GameLink *m_gameLink = nullptr;
     SpasmTipsDialog *m_spasmDialog = nullptr;
     EmergencyStopDialog *m_emergencyDialog = nullptr;
     QuitBySpeedDialog *m_quitBySpeedDialog = nullptr;

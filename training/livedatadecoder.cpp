@@ -91,35 +91,38 @@ LiveRecord LiveDataDecoder::decode(const QByteArray &frame, uint8_t limb, bool s
         record.balanceRight = downBalance;
     };
     // A single limb: its pair of labels, and the speed and distance of the whole record.
+    // The labels show the speed as the machine reports it, over-speed included; the game, the
+    // statistics and the stage rules take it held to the top speed.
     const auto showSingle = [&](int speed, bool &shown, int &shownSpeed, int &shownPower, int power, int count) {
         shown = true;
         shownSpeed = speed;
         shownPower = power;
+        speed = std::min(speed, kShownSpeedMax);
         record.currentSpeed = speed;
         record.lengthText = lengthText(count);
         record.gameSpeedValue = speed;
+        return speed;
     };
 
     switch (limb) {
     case 0:
     case 3:
-        up = std::min(up, kShownSpeedMax);
-        showSingle(up, record.upShown, record.upSpeed, record.upPower, in.word(Live::kUpPower), upCount);
+        up = showSingle(up, record.upShown, record.upSpeed, record.upPower, in.word(Live::kUpPower), upCount);
         upperShare();
         break;
     case 1:
-        down = std::min(down, kShownSpeedMax);
-        showSingle(down, record.downShown, record.downSpeed, record.downPower, in.word(Live::kDownPower), downCount);
+        down = showSingle(down, record.downShown, record.downSpeed, record.downPower, in.word(Live::kDownPower), downCount);
         lowerShare();
         break;
     case 2:
-        up = std::min(up, kShownSpeedMax);
-        down = spasmPromptOpen ? 0 : std::min(down, kShownSpeedMax);
+        down = spasmPromptOpen ? 0 : down;
         record.upShown = true;
         record.upSpeed = up;
         record.upPower = in.word(Live::kUpPower);
         record.downShown = true;
         record.downSpeed = down;
+        up = std::min(up, kShownSpeedMax);
+        down = std::min(down, kShownSpeedMax);
         record.downPower = spasmPromptOpen ? 0 : in.word(Live::kDownPower);
         record.currentSpeed = kShownSpeedMax;
         record.lengthText = lengthText(upCount);

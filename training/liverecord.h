@@ -24,10 +24,10 @@ struct LiveRecord
 
     // Limbs 0, 2 and 3 show the upper pair of labels, limbs 1 and 2 the lower pair.
     bool upShown = false;
-    int upSpeed = 0;   // clamped to 100
+    int upSpeed = 0;   // as the machine reports it, also above 100 (over-speed)
     int upPower = 0;
     bool downShown = false;
-    int downSpeed = 0; // clamped to 100; 0 in limb 2 while the spasm prompt is open
+    int downSpeed = 0; // as reported; 0 in limb 2 while the spasm prompt is open
     int downPower = 0; // 0 in limb 2 while the spasm prompt is open
     int currentSpeed = 0;
     QString lengthText; // e.g. "60.0m"
@@ -47,7 +47,7 @@ struct LiveRecord
     int gameSpeedValue = 0;  // r/min
     float gameSpeed = 0.0f;  // what the game is sent
 
-    // The larger of the two limb speeds after the clamping above (over-speed watch, samples)...
+    // The larger of the two limb speeds held to 100 (over-speed watch, samples)...
     int fastest = 0;
     // ...and as received, for the watch of a page that is not running.
     int rawFastest = 0;

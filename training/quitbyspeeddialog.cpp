@@ -18,7 +18,12 @@ QuitBySpeedDialog::~QuitBySpeedDialog() = default;
 
 void QuitBySpeedDialog::startCountDown()
 {
-    m_count = kCountFrom;
+    startCountDown(kCountFrom);
+}
+
+void QuitBySpeedDialog::startCountDown(int seconds)
+{
+    m_count = qBound(0, seconds, int(kCountFrom));
     m_ui->downTime_Label->setNum(m_count);
     m_downTimer->start();
     show();

@@ -23,6 +23,8 @@ public:
     ~QuitBySpeedDialog() override;
 
     void startCountDown();
+    // The count starts at the seconds left before the stop (at most 5).
+    void startCountDown(int seconds);
     // Stops the count and closes without signalClosed().
     void stopCountDown();
 

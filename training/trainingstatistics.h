@@ -15,7 +15,8 @@ public:
     void clear();
 
     // One sampled live-data record: the two balance bytes and the faster limb's speed.
-    void addLiveSample(int upBalance, int downBalance, int fastestSpeed);
+    // A balance the machine cannot have measured (balanceKnown false) is left out.
+    void addLiveSample(int upBalance, int downBalance, int fastestSpeed, bool balanceKnown = true);
     // The shown resistance, once per count-down tick.
     void addResistance(int level);
 

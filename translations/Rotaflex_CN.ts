@@ -568,12 +568,64 @@
         <translation>通道%1的肌肉没有可用的配方，不能开始。</translation>
     </message>
     <message>
-        <source>电刺激连接已断开，治疗已停止。请检查刺激盒。</source>
-        <translation>电刺激连接已断开，治疗已停止。请检查刺激盒。</translation>
-    </message>
-    <message>
         <source>警告</source>
         <translation>警告</translation>
+    </message>
+    <message>
+        <source>刺激盒管理</source>
+        <translation>刺激盒管理</translation>
+    </message>
+    <message>
+        <source>治疗时间为0，不能开始。</source>
+        <translation>治疗时间为0，不能开始。</translation>
+    </message>
+    <message>
+        <source>刺激盒的输出尚未确认关闭，不能开始：请等待连接恢复，或关闭刺激盒。</source>
+        <translation>刺激盒的输出尚未确认关闭，不能开始：请等待连接恢复，或关闭刺激盒。</translation>
+    </message>
+    <message>
+        <source>没有已连接的刺激盒，不能开始。请在设置页启用电刺激，并在刺激盒管理中连接刺激盒。</source>
+        <translation>没有已连接的刺激盒，不能开始。请在设置页启用电刺激，并在刺激盒管理中连接刺激盒。</translation>
+    </message>
+    <message>
+        <source>没有打开且电流大于0的通道，不能开始。请先设置通道。</source>
+        <translation>没有打开且电流大于0的通道，不能开始。请先设置通道。</translation>
+    </message>
+    <message>
+        <source>急停已按下：所有电刺激输出已关闭，治疗已结束。</source>
+        <translation>急停已按下：所有电刺激输出已关闭，治疗已结束。</translation>
+    </message>
+    <message>
+        <source>刺激盒%1的连接已断开，其通道的治疗已停止。刺激盒重新连接后，先关闭其输出。</source>
+        <translation>刺激盒%1的连接已断开，其通道的治疗已停止。刺激盒重新连接后，先关闭其输出。</translation>
+    </message>
+    <message>
+        <source>电刺激适配器的连接已断开，治疗已停止。</source>
+        <translation>电刺激适配器的连接已断开，治疗已停止。</translation>
+    </message>
+    <message>
+        <source>电刺激适配器的连接已断开，治疗已停止，但无法关闭刺激盒的输出：请立即关闭刺激盒或取下电极。连接恢复后将先关闭输出。</source>
+        <translation>电刺激适配器的连接已断开，治疗已停止，但无法关闭刺激盒的输出：请立即关闭刺激盒或取下电极。连接恢复后将先关闭输出。</translation>
+    </message>
+    <message>
+        <source>已连接，电量%1%</source>
+        <translation>已连接，电量%1%</translation>
+    </message>
+    <message>
+        <source>已连接</source>
+        <translation>已连接</translation>
+    </message>
+    <message>
+        <source>未连接</source>
+        <translation>未连接</translation>
+    </message>
+    <message>
+        <source>未找到</source>
+        <translation>未找到</translation>
+    </message>
+    <message>
+        <source>（适配器未连接）</source>
+        <translation>（适配器未连接）</translation>
     </message>
 </context>
 <context>

@@ -568,12 +568,64 @@
         <translation>The muscle of channel %1 has no usable recipe; the training cannot start.</translation>
     </message>
     <message>
-        <source>电刺激连接已断开，治疗已停止。请检查刺激盒。</source>
-        <translation>The stimulation link was lost and the treatment has been stopped. Please check the stimulation boxes.</translation>
-    </message>
-    <message>
         <source>警告</source>
         <translation>Warning</translation>
+    </message>
+    <message>
+        <source>刺激盒管理</source>
+        <translation>Box manager</translation>
+    </message>
+    <message>
+        <source>治疗时间为0，不能开始。</source>
+        <translation>The treatment time is 0: the treatment cannot start.</translation>
+    </message>
+    <message>
+        <source>刺激盒的输出尚未确认关闭，不能开始：请等待连接恢复，或关闭刺激盒。</source>
+        <translation>The boxes' outputs are not yet confirmed off: the treatment cannot start. Wait for the link to come back, or switch the boxes off.</translation>
+    </message>
+    <message>
+        <source>没有已连接的刺激盒，不能开始。请在设置页启用电刺激，并在刺激盒管理中连接刺激盒。</source>
+        <translation>No stimulation box is connected: the treatment cannot start. Enable stimulation on the settings page and connect the boxes in the box manager.</translation>
+    </message>
+    <message>
+        <source>没有打开且电流大于0的通道，不能开始。请先设置通道。</source>
+        <translation>No channel is switched on with a current above 0 mA: the treatment cannot start. Set up a channel first.</translation>
+    </message>
+    <message>
+        <source>急停已按下：所有电刺激输出已关闭，治疗已结束。</source>
+        <translation>Emergency stop pressed: every stimulation output is off and the treatment has ended.</translation>
+    </message>
+    <message>
+        <source>刺激盒%1的连接已断开，其通道的治疗已停止。刺激盒重新连接后，先关闭其输出。</source>
+        <translation>Box %1 lost its link: the treatment of its channels has stopped. Its outputs are switched off first when it is back.</translation>
+    </message>
+    <message>
+        <source>电刺激适配器的连接已断开，治疗已停止。</source>
+        <translation>The stimulation adapter's link is lost: the treatment has stopped.</translation>
+    </message>
+    <message>
+        <source>电刺激适配器的连接已断开，治疗已停止，但无法关闭刺激盒的输出：请立即关闭刺激盒或取下电极。连接恢复后将先关闭输出。</source>
+        <translation>The stimulation adapter's link is lost and the treatment has stopped, but the boxes could not be switched off: switch the boxes off or remove the electrodes now. The outputs are switched off first when the link is back.</translation>
+    </message>
+    <message>
+        <source>已连接，电量%1%</source>
+        <translation>Connected, battery %1%</translation>
+    </message>
+    <message>
+        <source>已连接</source>
+        <translation>Connected</translation>
+    </message>
+    <message>
+        <source>未连接</source>
+        <translation>Not connected</translation>
+    </message>
+    <message>
+        <source>未找到</source>
+        <translation>Not found</translation>
+    </message>
+    <message>
+        <source>（适配器未连接）</source>
+        <translation> (adapter not connected)</translation>
     </message>
 </context>
 <context>

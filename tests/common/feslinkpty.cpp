@@ -1,9 +1,13 @@
 #include "feslinkpty.h"
 
 #include "comm/streamframecutter.h"
+#include "database/bledevice.h"
+#include "database/cdatabaseinterface.h"
+#include "fes/fesframe.h"
 #include "modalcloser.h"
 #include "fes/channeldialog.h"
 #include "fes/fescontroldialog.h"
+#include "fes/feslink.h"
 #include "fes/fessetting.h"
 #include "fes/fesprotocol.h"
 
@@ -12,6 +16,7 @@
 #include <QSlider>
 #include <QSerialPort>
 #include <QTimer>
+#include <QtTest>
 
 #include <memory>
 
@@ -48,7 +53,7 @@ void FesLinkPty::createManager()
 
 QSerialPort *FesLinkPty::managerPort()
 {
-    return FesControlDialog::getInstance()->findChild<QSerialPort *>(QStringLiteral("fesLink_SerialPort"));
+    return FesControlDialog::getInstance()->link().serialPort();
 }
 
 bool FesLinkPty::open()
@@ -56,7 +61,7 @@ bool FesLinkPty::open()
     if (!m_pty.isValid())
         return false;
     createManager();
-    m_open = FesControlDialog::getInstance()->openSerialPort(m_pty.slavePath());
+    m_open = FesControlDialog::getInstance()->link().openSerialPort(m_pty.slavePath());
     return m_open;
 }
 
@@ -74,4 +79,33 @@ QList<QByteArray> FesLinkPty::sentFrames(int waitMs)
         bytes += more;
     StreamFrameCutter cutter(FesProtocol::kStart, FesProtocol::kEnd);
     return cutter.feed(bytes);
+}
+
+bool FesLinkPty::connectBoxes(const QList<uint8_t> &flags)
+{
+    FesLink &link = FesControlDialog::getInstance()->link();
+    CDatabaseInterface *db = CDatabaseInterface::getInstance();
+    QByteArray replies;
+    for (int device = 1; device <= flags.size() && device <= FesProtocol::kDeviceCount; ++device) {
+        const QString mac = QStringLiteral("C0FFEE0000%1").arg(device, 2, 10, QLatin1Char('0'));
+        if (db->execQuery(QStringLiteral("select * from BLEDeviceMsg where deviceMac = ?"), {mac}) && db->getValuesSize() <= 0) {
+            ST_BLEDevice box;
+            box.deviceNo = device;
+            box.deviceMac = mac;
+            db->insertRowTable(QStringLiteral("BLEDeviceMsg"), BLEDeviceToVariantMap(box));
+        }
+        const QByteArray macBytes = FesFrame::macFromText(mac);
+        replies += FesFrame::createFrame(QByteArray::fromHex("7C0000") + macBytes);
+        const char state = flags.at(device - 1) ? char(0x7D) : char(0x7E);
+        replies += FesFrame::createFrame(QByteArray(1, state) + char(device) + QByteArray(1, '\0') + macBytes);
+    }
+    link.readRegisteredDevices();
+    m_pty.write(replies);
+    return QTest::qWaitFor([&] {
+        for (int device = 1; device <= flags.size() && device <= FesProtocol::kDeviceCount; ++device) {
+            if (link.isDeviceConnected(device) != (flags.at(device - 1) != 0))
+                return false;
+        }
+        return true;
+    }, 3000);
 }

@@ -41,6 +41,10 @@ public:
     bool open();
     ~FesLinkPty();
 
+    // Plays the adapter reporting boxes 1..4 found and, where flags has a 1, connected; the boxes
+    // are registered in the open database first. False when the link did not take it in time.
+    bool connectBoxes(const QList<uint8_t> &flags);
+
     // The frames that arrived, read until the line stays quiet for waitMs.
     QList<QByteArray> sentFrames(int waitMs = 100);
     PtyPair &pty() { return m_pty; }

@@ -4,6 +4,7 @@
 #include "database/cdatabaseinterface.h"
 #include "feslinkpty.h"
 #include "fes/fescontroldialog.h"
+#include "fes/feslink.h"
 
 #include <QDir>
 #include <QListWidget>
@@ -39,12 +40,12 @@ void FesSimBoxes::connectBoxes()
     FesControlDialog *manager = FesControlDialog::getInstance();
     manager->show(); // reads the registered boxes
     manager->hide();
-    QVERIFY(manager->openSerialPort(m_link));
-    manager->searchDevice();
+    QVERIFY(manager->link().openSerialPort(m_link));
+    manager->link().searchDevice();
     QTRY_COMPARE_WITH_TIMEOUT(manager->findChild<QListWidget *>(QStringLiteral("listWidget"))->count(), 2, 5000);
     manager->slotConnectDevice(true, 1);
     manager->slotConnectDevice(true, 2);
-    QTRY_VERIFY_WITH_TIMEOUT(manager->isDeviceConnected(1) && manager->isDeviceConnected(2), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(manager->link().isDeviceConnected(1) && manager->link().isDeviceConnected(2), 5000);
 }
 
 QString FesSimBoxes::channelState(int box, int channel)

@@ -68,9 +68,9 @@ bool GuardianClient::start(const QString &program)
     m_guardianPid = pid;
     m_socket = new QLocalSocket(this);
     connect(m_socket, &QLocalSocket::connected, this, &GuardianClient::connected);
-    connect(m_socket, &QLocalSocket::disconnected, this, &GuardianClient::lost);
-    connect(m_socket, &QLocalSocket::errorOccurred, this, [this] {
-        if (!m_socket || m_socket->state() != QLocalSocket::UnconnectedState)
+    // Errors come before the socket is unconnected again; the state says when to retry.
+    connect(m_socket, &QLocalSocket::stateChanged, this, [this](QLocalSocket::LocalSocketState state) {
+        if (state != QLocalSocket::UnconnectedState)
             return;
         if (m_wasConnected)
             lost();

@@ -84,8 +84,8 @@ void Guardian::acceptConnection()
         m_socket->setReadBufferSize(kReadBufferSize);
         connect(m_socket, &QLocalSocket::readyRead, this, &Guardian::readLines);
         connect(m_socket, &QLocalSocket::disconnected, this, &Guardian::connectionLost);
-        connect(m_socket, &QLocalSocket::errorOccurred, this, [this] {
-            if (m_socket->state() == QLocalSocket::UnconnectedState)
+        connect(m_socket, &QLocalSocket::stateChanged, this, [this](QLocalSocket::LocalSocketState state) {
+            if (state == QLocalSocket::UnconnectedState)
                 connectionLost();
         });
     }

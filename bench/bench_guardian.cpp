@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <csignal>
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -131,7 +132,7 @@ bool runOnce(const QElapsedTimer &clock, Run *run)
                     QStringLiteral("--report-interval"), QStringLiteral("0")},
                    dir.path(), clock);
     QUdpSocket program;
-    program.bind(QHostAddress::LocalHost, 0);
+    program.bind(QHostAddress(QHostAddress::LocalHost), 0);
     StampedSim trainer(QStringLiteral(TRAINER_SIM),
                        {QStringLiteral("--udp-bind"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--udp-peer"),
                         QStringLiteral("127.0.0.1:%1").arg(program.localPort()), QStringLiteral("--watchdog"),
@@ -192,11 +193,17 @@ bool runOnce(const QElapsedTimer &clock, Run *run)
         return false;
     }
 
+    const qint64 guardianPid = client->guardianProcessId();
     const qint64 death = clock.nsecsElapsed();
     client.reset();
     if (!waitFor([&] { return fes.stamp(QStringLiteral("rx dev=1 shut down all boxes")) >= 0
                                       && trainer.stamp(QStringLiteral("rx stop")) >= 0; }, 3000)) {
         std::fprintf(stderr, "the guardian did not act\n");
+        return false;
+    }
+    // The guardian writes its last log lines into the folder before it ends.
+    if (!waitFor([pid = guardianPid] { return ::kill(pid_t(pid), 0) != 0; }, 3000)) {
+        std::fprintf(stderr, "the guardian did not end\n");
         return false;
     }
     run->firstOffMs = double(fes.stamp(QStringLiteral("rx dev=1 ch=1 output off")) - death) / 1e6;

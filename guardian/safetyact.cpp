@@ -215,22 +215,33 @@ bool SafetyAct::sendOverTcp(const ConfigManager &config, const QByteArray &frame
         return false;
     }
     *where = QStringLiteral("over TCP to %1:%2").arg(trainer.toString()).arg(port);
-    QTcpSocket socket;
-    socket.connectToHost(trainer, port);
-    if (!socket.waitForConnected(kTcpConnectMs)) {
-        *where += QStringLiteral(": no connection within %1 ms (%2)").arg(kTcpConnectMs).arg(socket.errorString());
-        return false;
+    for (int attempt = 1; attempt <= kTcpAttempts; ++attempt) {
+        QTcpSocket socket;
+        socket.connectToHost(trainer, port);
+        if (!socket.waitForConnected(kTcpConnectMs)) {
+            *where += QStringLiteral(": no connection within %1 ms (%2)").arg(kTcpConnectMs).arg(socket.errorString());
+            return false;
+        }
+        if (!writeAll(socket, frame, kTcpWriteMs)) {
+            *where += QStringLiteral(": not written within %1 ms (%2)").arg(kTcpWriteMs).arg(socket.errorString());
+            return false;
+        }
+        if (socket.waitForDisconnected(kTcpSettleMs)) {
+            qWarning().noquote() << QStringLiteral("trainer: connection %1 closed at once by the trainer").arg(attempt);
+            continue;
+        }
+        // What the trainer sent meanwhile is read away, so that closing does not reset the
+        // connection under the frame.
+        socket.readAll();
+        socket.disconnectFromHost();
+        if (socket.state() != QAbstractSocket::UnconnectedState)
+            socket.waitForDisconnected(kTcpWriteMs);
+        if (attempt > 1)
+            *where += QStringLiteral(" (connection %1)").arg(attempt);
+        return true;
     }
-    const bool written = writeAll(socket, frame, kTcpWriteMs);
-    // What the trainer sent meanwhile is read away, so that closing does not reset the connection
-    // under the frame.
-    socket.readAll();
-    socket.disconnectFromHost();
-    if (socket.state() != QAbstractSocket::UnconnectedState)
-        socket.waitForDisconnected(kTcpWriteMs);
-    if (!written)
-        *where += QStringLiteral(": not written within %1 ms (%2)").arg(kTcpWriteMs).arg(socket.errorString());
-    return written;
+    *where += QStringLiteral(": the trainer closed %1 connections at once").arg(kTcpAttempts);
+    return false;
 }
 
 void SafetyAct::endGame(const Watch &watch)

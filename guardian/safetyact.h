@@ -33,6 +33,10 @@ public:
     static constexpr int kSerialWriteMs = 200;
     static constexpr int kTcpConnectMs = 300;
     static constexpr int kTcpWriteMs = 200;
+    // A trainer that serves one client at a time may turn the guardian away while it has not yet
+    // seen the dead program's connection end: a connection closed this soon is tried again.
+    static constexpr int kTcpSettleMs = 50;
+    static constexpr int kTcpAttempts = 3;
     static constexpr int kGameGraceMs = 1000;
 
     explicit SafetyAct(platform::ProcessControl &processes);

@@ -74,6 +74,16 @@ QString status(SimProcess &sim)
     return QString();
 }
 
+// The settings of a control record as the trainer simulator prints them.
+QString settings(const ST_BicycleParam &record)
+{
+    return QStringLiteral(" limb=%1 mode=%2 speed=%3 resistance=%4")
+        .arg(record.trainLimp)
+        .arg(record.trainMode)
+        .arg(record.trainSpeed)
+        .arg(record.trainResistance);
+}
+
 QStringList linesSince(const SimProcess &sim, int from)
 {
     return sim.lines().mid(from);
@@ -112,6 +122,72 @@ QStringList heldHandles(qint64 pid)
 class TestGuardian : public QObject
 {
     Q_OBJECT
+
+private:
+    // The stimulation adapter with boxes 1 and 2, one output of each switched on by the program.
+    void switchOutputsOn(FesSimBoxes &boxes, const TestWorkDir &dir)
+    {
+        boxes.sim().start(FesSimBoxes::arguments(boxes.link()), dir.path());
+        QTRY_VERIFY_WITH_TIMEOUT(boxes.sim().hasLine(QStringLiteral("ready:")), 5000);
+        QByteArray switchOn;
+        for (const QByteArray &payload :
+             {FesFrame::searchPayload(), FesFrame::connectPayload(QByteArray::fromHex("A1B2C3D4E5F6"), 1),
+              FesFrame::connectPayload(QByteArray::fromHex("A1B2C3D4E5F7"), 2), FesFrame::currentPayload(1, 1, 30),
+              FesFrame::switchOutputPayload(1, 1, 1), FesFrame::switchOutputPayload(2, 2, 1)})
+            switchOn += FesFrame::createFrame(payload);
+        QVERIFY(writeToPty(boxes.link(), switchOn));
+        QTRY_VERIFY_WITH_TIMEOUT(boxes.sim().hasLine(QStringLiteral("rx dev=2 ch=2 output on")), 3000);
+        const QString channel = boxes.channelState(1, 1);
+        QVERIFY2(channel.contains(QStringLiteral("30 mA")) && channel.contains(QStringLiteral("output on")), qPrintable(channel));
+    }
+
+    // The trainer on the link, its motor started by the program; config gets the link's elements.
+    // A TCP connection stays open in programTcp, to end with the program; the other links are
+    // let go at once. The trainer's own watchdog is set far beyond the test, so a stop can only be
+    // the guardian's.
+    void startMotor(Link link, SimProcess &trainer, const TestWorkDir &dir, const ST_BicycleParam &record, QString *config,
+                    std::unique_ptr<QTcpSocket> *programTcp)
+    {
+        const QByteArray start = DeviceFrame::wrap(DeviceFrame::bicycleParamPayload(record));
+        const QStringList watchdog{QStringLiteral("--watchdog"), QStringLiteral("600")};
+        if (link == Link::Udp) {
+            QUdpSocket programUdp;
+            QVERIFY(programUdp.bind(QHostAddress::LocalHost, 0, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint));
+            trainer.start(QStringList{QStringLiteral("--udp-bind"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--udp-peer"),
+                                      QStringLiteral("127.0.0.1:%1").arg(programUdp.localPort())} + watchdog,
+                          dir.path());
+            QTRY_VERIFY_WITH_TIMEOUT(trainer.hasLine(QStringLiteral("ready:")), 5000);
+            const int simPort = port(trainer, QStringLiteral("^udp: bound [^ ]+:(\\d+),"));
+            QVERIFY(simPort > 0);
+            *config = QStringLiteral("<communicateType type=\"1\"/><udpServerAddress IP=\"127.0.0.1\" port=\"%1\"/>"
+                                     "<udpClientAddress IP=\"127.0.0.1\" port=\"%2\"/>")
+                          .arg(programUdp.localPort())
+                          .arg(simPort);
+            QCOMPARE(programUdp.writeDatagram(start, QHostAddress::LocalHost, quint16(simPort)), qint64(start.size()));
+            QTRY_VERIFY_WITH_TIMEOUT(trainer.hasLine(QStringLiteral("rx start")), 3000);
+        } else if (link == Link::Serial) {
+            const QString pty = dir.filePath(QStringLiteral("trainer.pty"));
+            trainer.start(QStringList{QStringLiteral("--serial"), QStringLiteral("--link"), pty} + watchdog, dir.path());
+            QTRY_VERIFY_WITH_TIMEOUT(trainer.hasLine(QStringLiteral("ready:")), 5000);
+            *config = QStringLiteral("<communicateType type=\"0\"/><serialPort portName=\"%1\" baud=\"115200\" dataBits=\"8\" "
+                                     "parity=\"0\" stopBit=\"1\" flowControl=\"0\"/>")
+                          .arg(pty);
+            QVERIFY(writeToPty(pty, start));
+        } else {
+            trainer.start(QStringList{QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:0")} + watchdog, dir.path());
+            QTRY_VERIFY_WITH_TIMEOUT(trainer.hasLine(QStringLiteral("ready:")), 5000);
+            const int simPort = port(trainer, QStringLiteral("^tcp: listening on [^ ]+:(\\d+),"));
+            QVERIFY(simPort > 0);
+            *config = QStringLiteral("<communicateType type=\"2\"/><tcpAddress IP=\"127.0.0.1\" port=\"%1\"/>").arg(simPort);
+            *programTcp = std::make_unique<QTcpSocket>();
+            (*programTcp)->connectToHost(QHostAddress::LocalHost, quint16(simPort));
+            QVERIFY((*programTcp)->waitForConnected(3000));
+            (*programTcp)->write(start);
+            QVERIFY((*programTcp)->waitForBytesWritten(3000));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(trainer.hasLine(QStringLiteral("rx start") + settings(record)), 3000);
+        QVERIFY(status(trainer).contains(QStringLiteral("state=running")));
+    }
 
 private slots:
     void initTestCase()
@@ -165,74 +241,22 @@ private slots:
         TestWorkDir dir;
         QVERIFY(dir.isValid());
 
-        // The stimulation adapter with boxes 1 and 2, one output of each switched on by the program.
         FesSimBoxes boxes(QStringLiteral(FES_SIM));
-        boxes.sim().start(FesSimBoxes::arguments(boxes.link()), dir.path());
-        QTRY_VERIFY_WITH_TIMEOUT(boxes.sim().hasLine(QStringLiteral("ready:")), 5000);
-        QByteArray switchOn;
-        for (const QByteArray &payload :
-             {FesFrame::searchPayload(), FesFrame::connectPayload(QByteArray::fromHex("A1B2C3D4E5F6"), 1),
-              FesFrame::connectPayload(QByteArray::fromHex("A1B2C3D4E5F7"), 2), FesFrame::currentPayload(1, 1, 30),
-              FesFrame::switchOutputPayload(1, 1, 1), FesFrame::switchOutputPayload(2, 2, 1)})
-            switchOn += FesFrame::createFrame(payload);
-        QVERIFY(writeToPty(boxes.link(), switchOn));
-        QTRY_VERIFY_WITH_TIMEOUT(boxes.sim().hasLine(QStringLiteral("rx dev=2 ch=2 output on")), 3000);
-        const QString channel = boxes.channelState(1, 1);
-        QVERIFY2(channel.contains(QStringLiteral("30 mA")) && channel.contains(QStringLiteral("output on")), qPrintable(channel));
-
-        // The trainer on the row's link, its motor started by the program; its own watchdog is
-        // set far beyond the test, so a stop can only be the guardian's.
+        switchOutputsOn(boxes, dir);
+        if (QTest::currentTestFailed())
+            return;
         SimProcess trainer(QStringLiteral(TRAINER_SIM));
-        const QString trainerPty = dir.filePath(QStringLiteral("trainer.pty"));
-        QUdpSocket programUdp;
-        QString config;
         ST_BicycleParam record;
         record.controlState = DeviceProtocol::kControlStart;
         record.trainLimp = 2;
         record.trainMode = 0;
         record.trainSpeed = 25;
         record.trainResistance = 7;
-        const QByteArray start = DeviceFrame::wrap(DeviceFrame::bicycleParamPayload(record));
-        const QStringList watchdog{QStringLiteral("--watchdog"), QStringLiteral("600")};
-        if (link == int(Link::Udp)) {
-            QVERIFY(programUdp.bind(QHostAddress::LocalHost, 0, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint));
-            trainer.start(QStringList{QStringLiteral("--udp-bind"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--udp-peer"),
-                                      QStringLiteral("127.0.0.1:%1").arg(programUdp.localPort())} + watchdog,
-                          dir.path());
-            QTRY_VERIFY_WITH_TIMEOUT(trainer.hasLine(QStringLiteral("ready:")), 5000);
-            const int simPort = port(trainer, QStringLiteral("^udp: bound [^ ]+:(\\d+),"));
-            QVERIFY(simPort > 0);
-            config = QStringLiteral("<communicateType type=\"1\"/><udpServerAddress IP=\"127.0.0.1\" port=\"%1\"/>"
-                                    "<udpClientAddress IP=\"127.0.0.1\" port=\"%2\"/>")
-                         .arg(programUdp.localPort())
-                         .arg(simPort);
-            QCOMPARE(programUdp.writeDatagram(start, QHostAddress::LocalHost, quint16(simPort)), qint64(start.size()));
-        } else if (link == int(Link::Serial)) {
-            trainer.start(QStringList{QStringLiteral("--serial"), QStringLiteral("--link"), trainerPty} + watchdog, dir.path());
-            QTRY_VERIFY_WITH_TIMEOUT(trainer.hasLine(QStringLiteral("ready:")), 5000);
-            config = QStringLiteral("<communicateType type=\"0\"/><serialPort portName=\"%1\" baud=\"115200\" dataBits=\"8\" "
-                                    "parity=\"0\" stopBit=\"1\" flowControl=\"0\"/>")
-                         .arg(trainerPty);
-            QVERIFY(writeToPty(trainerPty, start));
-        } else {
-            trainer.start(QStringList{QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:0")} + watchdog, dir.path());
-            QTRY_VERIFY_WITH_TIMEOUT(trainer.hasLine(QStringLiteral("ready:")), 5000);
-            const int simPort = port(trainer, QStringLiteral("^tcp: listening on [^ ]+:(\\d+),"));
-            QVERIFY(simPort > 0);
-            config = QStringLiteral("<communicateType type=\"2\"/><tcpAddress IP=\"127.0.0.1\" port=\"%1\"/>").arg(simPort);
-            QTcpSocket programTcp;
-            programTcp.connectToHost(QHostAddress::LocalHost, quint16(simPort));
-            QVERIFY(programTcp.waitForConnected(3000));
-            programTcp.write(start);
-            QVERIFY(programTcp.waitForBytesWritten(3000));
-            QTRY_VERIFY_WITH_TIMEOUT(trainer.hasLine(QStringLiteral("rx start")), 3000);
-            // The program's connection ends with the program, before the guardian acts.
-            programTcp.disconnectFromHost();
-            QTRY_VERIFY_WITH_TIMEOUT(trainer.hasLine(QStringLiteral("tcp: client disconnected")), 3000);
-        }
-        QTRY_VERIFY_WITH_TIMEOUT(trainer.hasLine(QStringLiteral("rx start limb=2 mode=0 speed=25 resistance=7")), 3000);
-        QVERIFY(status(trainer).contains(QStringLiteral("state=running")));
-        programUdp.close();
+        QString config;
+        std::unique_ptr<QTcpSocket> programTcp;
+        startMotor(Link(link), trainer, dir, record, &config, &programTcp);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(dir.write(QStringLiteral("DependFile/ConfigFile/config.xml"),
                           QStringLiteral("<config>%1<serialPortA portName=\"%2\" baud=\"115200\"/></config>")
                               .arg(config, boxes.link())
@@ -272,9 +296,12 @@ private slots:
                      qPrintable(held.join(QLatin1Char(' '))));
             if (ending == int(Ending::Goodbye)) {
                 client->goodbye();
-                goneWithinMs = 1000;
+                goneWithinMs = 2000;
             }
+            // The program's connections end together, as in a death; a trainer that serves one
+            // client at a time may see the guardian come before it sees the program go.
             client.reset();
+            programTcp.reset();
         } else if (ending == int(Ending::NeverConnects)) {
             QVERIFY(QProcess::startDetached(QStringLiteral(GUARDIAN),
                                             {QStringLiteral("rotaflex-guardian-test-never"),
@@ -337,7 +364,6 @@ private slots:
 
         // Every output off, each channel of every device, then all boxes off: the simulator's
         // status shows the channel that was on as off.
-        const QStringList fesLines = linesSince(boxes.sim(), fesLinesBefore);
         if (expectOff) {
             QTRY_VERIFY_WITH_TIMEOUT(boxes.sim().hasLine(QStringLiteral("rx dev=1 shut down all boxes")), 3000);
             const QStringList after = linesSince(boxes.sim(), fesLinesBefore);
@@ -351,13 +377,15 @@ private slots:
             QVERIFY(after.indexOf(QStringLiteral("rx dev=1 shut down all boxes"), at) > at);
             QVERIFY(boxes.allOutputsOff());
         } else {
-            QVERIFY2(fesLines.filter(QRegularExpression(QStringLiteral("^rx "))).isEmpty(), qPrintable(fesLines.join(QLatin1Char('\n'))));
+            // After a status round trip, so that what the guardian wrote has been read.
             QVERIFY(boxes.channelState(1, 1).contains(QStringLiteral("output on")));
+            const QStringList fesLines = linesSince(boxes.sim(), fesLinesBefore);
+            QVERIFY2(fesLines.filter(QRegularExpression(QStringLiteral("^rx "))).isEmpty(), qPrintable(fesLines.join(QLatin1Char('\n'))));
         }
 
         // The stop command carries the training's record with the stop code.
         if (expectStop) {
-            QTRY_VERIFY_WITH_TIMEOUT(trainer.hasLine(QStringLiteral("rx stop limb=2 mode=0 speed=25 resistance=7")), 3000);
+            QTRY_VERIFY_WITH_TIMEOUT(trainer.hasLine(QStringLiteral("rx stop") + settings(record)), 3000);
             const QString trainerStatus = status(trainer);
             QVERIFY2(trainerStatus.contains(QStringLiteral("state=stopped")) && trainerStatus.contains(QStringLiteral(" upper=0 lower=0 ")),
                      qPrintable(trainerStatus));

@@ -74,6 +74,12 @@ QString status(SimProcess &sim)
     return QString();
 }
 
+// Local server names live in one folder for the whole machine, whatever test runs beside this one.
+QString uniqueName(const QString &what)
+{
+    return QStringLiteral("rotaflex-guardian-test-%1-%2").arg(what).arg(QCoreApplication::applicationPid());
+}
+
 // The settings of a control record as the trainer simulator prints them.
 QString settings(const ST_BicycleParam &record)
 {
@@ -304,7 +310,7 @@ private slots:
             programTcp.reset();
         } else if (ending == int(Ending::NeverConnects)) {
             QVERIFY(QProcess::startDetached(QStringLiteral(GUARDIAN),
-                                            {QStringLiteral("rotaflex-guardian-test-never"),
+                                            {uniqueName(QStringLiteral("never")),
                                              QString::number(QCoreApplication::applicationPid()),
                                              QStringLiteral("--connect-limit"), QStringLiteral("300")},
                                             dir.path(), &guardianPid));
@@ -314,7 +320,7 @@ private slots:
             program.start(QStringLiteral("sleep"), {QStringLiteral("600")});
             QVERIFY(program.waitForStarted(3000));
             QVERIFY(QProcess::startDetached(QStringLiteral(GUARDIAN),
-                                            {QStringLiteral("rotaflex-guardian-test-gone"),
+                                            {uniqueName(QStringLiteral("gone")),
                                              QString::number(program.processId())},
                                             dir.path(), &guardianPid));
             QTRY_VERIFY_WITH_TIMEOUT(guardianLog().contains(QStringLiteral("watching program")), 5000);
@@ -322,7 +328,7 @@ private slots:
             QVERIFY(program.waitForFinished(3000));
             goneWithinMs = 3000;
         } else {
-            const QString name = QStringLiteral("rotaflex-guardian-test-garbage");
+            const QString name = uniqueName(QStringLiteral("garbage"));
             QVERIFY(QProcess::startDetached(QStringLiteral(GUARDIAN),
                                             {name, QString::number(QCoreApplication::applicationPid())}, dir.path(),
                                             &guardianPid));

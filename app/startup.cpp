@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/configmanager.h"
+#include "app/guardianclient.h"
 #include "app/linkwarningpresenter.h"
 #include "app/logfile.h"
 #include "app/unattended.h"
@@ -17,6 +18,7 @@
 #include "platform/quitonsignal.h"
 #include "platform/systempower.h"
 #include "shell/cmainwindow.h"
+#include "shell/gamestarter.h"
 #include "training/trainingsession.h"
 #include "users/loginwidget.h"
 
@@ -90,6 +92,8 @@ int Startup::runWindows(QApplication &app, Services &services)
 {
     LoginWidget login;
     CMainWindow mainWindow(services.session, services.gameLink, services.fesLink);
+    QObject::connect(mainWindow.gameStarter(), &GameStarter::signalGameProcess, &services.guardian,
+                     &GuardianClient::setGameProcess);
     QObject::connect(&mainWindow, &CMainWindow::signalShowCompleted, &login, &LoginWidget::slotShowCompleted);
     login.setWindowModality(Qt::WindowModal);
     if (login.exec() != 1) {
@@ -146,12 +150,26 @@ int Startup::run(int argc, char *argv[])
     QObject::connect(&fesLink, &FesLink::signalBoxDropped, &session, &TrainingSession::stimulationLost);
     // The motor stops before the boxes are switched off: both at the program's end.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &session, &TrainingSession::programEnding);
-    Services services{fesLink, gameLink, session};
+    // The guardian makes the machine safe if this program dies with the motor or a box on.
+    GuardianClient guardian;
+    guardian.start();
+    const auto tellGuardian = [&] {
+        guardian.setTrainerRecord(session.bicycleParam());
+        guardian.setHazard(session.state() == TrainingSession::State::Running
+                               || session.state() == TrainingSession::State::Paused
+                               || session.state() == TrainingSession::State::Stopping,
+                           fesLink.outputsMayBeOn());
+    };
+    QObject::connect(&session, &TrainingSession::signalStateChanged, &guardian, tellGuardian);
+    QObject::connect(&fesLink, &FesLink::signalOutputsMayBeOnChanged, &guardian, tellGuardian);
+    Services services{fesLink, gameLink, session, guardian};
 
     FesQuitSwitch::install(&app);
     LinkWarningPresenter::install(&app);
 
     const int result = runWindows(app, services);
+    // A clean end: the guardian has nothing to do.
+    guardian.goodbye();
     marker.release();
     LogFile::uninstall();
     return result;

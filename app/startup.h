@@ -4,6 +4,7 @@
 
 class FesLink;
 class GameLink;
+class GuardianClient;
 class QApplication;
 class TrainingSession;
 
@@ -28,6 +29,7 @@ private:
         FesLink &fesLink;
         GameLink &gameLink;
         TrainingSession &session;
+        GuardianClient &guardian;
     };
     // The steps from the database to the windows: the exit code when start-up ends there,
     // nothing when the event loop is to run.

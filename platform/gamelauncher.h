@@ -21,6 +21,8 @@ public:
     virtual bool isRunning() const = 0;
     // Asks the started program to end, if it still runs and this platform can reach it.
     virtual void stop() = 0;
+    // The started program's process id where this platform knows it; 0 otherwise.
+    virtual long long startedProcessId() const { return 0; }
 };
 
 // This platform's launcher; relative programs resolve from applicationFolder where the platform

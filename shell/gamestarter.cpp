@@ -73,6 +73,7 @@ void GameStarter::start(const ST_GameMsg &game, int gameID)
         return;
     }
     m_state = State::Starting;
+    emit signalGameProcess(m_launcher->startedProcessId());
     m_giveUpTimer->start();
     m_watchTimer->start();
     if (m_title.isEmpty()) {
@@ -154,6 +155,7 @@ void GameStarter::watchProcess()
 {
     if (m_launcher->isRunning())
         return;
+    emit signalGameProcess(0);
     if (m_state == State::Running) {
         m_watchTimer->stop();
         m_state = State::Idle;

@@ -64,6 +64,8 @@ signals:
     void signalStartFailed();
     // A game that reported running has ended without saying so (it crashed or was killed).
     void signalGameVanished();
+    // The process of the game started (its id), or none any more (0); for the guardian.
+    void signalGameProcess(qint64 pid);
 
 private:
     void fail(const QString &reason);

@@ -981,6 +981,60 @@ private slots:
         QCOMPARE(sim->countLines(QStringLiteral("rx dev=1 shut down all boxes")), 1);
     }
 
+    // The program killed (a crash, SIGKILL) while a box stimulates: its guardian switches every
+    // output off, well within a second, and nothing is left on.
+    void killedDuringStimulationLeavesNothingOn()
+    {
+        QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/rotaflex-kill-XXXXXX"));
+        QVERIFY(folder.isValid());
+        const QString link = folder.filePath(QStringLiteral("adapter.pty"));
+        std::unique_ptr<SimProcess> sim = startAdapter(link, folder.path());
+        QTRY_VERIFY_WITH_TIMEOUT(sim->hasLine(QStringLiteral("ready:")), 5000);
+        QDir(folder.path()).mkpath(QStringLiteral("DependFile/ConfigFile"));
+        QDir(folder.path()).mkpath(QStringLiteral("DependFile/DBFile"));
+        QDir(folder.path()).mkpath(QStringLiteral("DependFile/QSS"));
+        QDir(folder.path()).mkpath(QStringLiteral("tmp"));
+        const QList<QPair<QString, QByteArray>> files{
+            {QStringLiteral("DependFile/ConfigFile/config.xml"), configWithAdapter(link, folder.path())},
+            {QStringLiteral("DependFile/QSS/app.txt"), QByteArray()},
+            {QStringLiteral("DependFile/ConfigFile/gameListConfig.xml"), QByteArray()}};
+        for (const auto &file : files) {
+            QFile shipped(QStringLiteral(ROTAFLEX_SOURCE_DIR "/") + file.first);
+            QFile target(folder.filePath(file.first));
+            QVERIFY(target.open(QIODevice::WriteOnly));
+            target.write(file.second.isEmpty() && shipped.open(QIODevice::ReadOnly) ? shipped.readAll() : file.second);
+        }
+        const QString seeded = runSeed(folder.path());
+        QVERIFY2(seeded.contains(QStringLiteral("as device 1")), qPrintable(seeded));
+
+        const ProgramCopy copy(QStringLiteral(ROTAFLEX_DRIVEN));
+        QVERIFY(copy.isValid());
+        QProcess program;
+        QProcessEnvironment offscreen;
+        offscreen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        startDriven(program, copy.path(), folder.path(), QStringLiteral("login,stimulate"), offscreen);
+        QVERIFY(program.waitForStarted(10000));
+        QByteArray output;
+        const bool running = QTest::qWaitFor([&] {
+            output += program.readAll();
+            return output.contains("driver: stimulation running") || program.state() == QProcess::NotRunning;
+        }, 20000);
+        QVERIFY2(running && output.contains("driver: stimulation running"), output.constData());
+        QTRY_VERIFY2_WITH_TIMEOUT(sim->hasLine(QStringLiteral("rx dev=1 ch=1 output on")), qPrintable(sim->output()), 3000);
+
+        const int before = sim->lines().size();
+        ::kill(static_cast<pid_t>(program.processId()), SIGKILL);
+        QVERIFY(program.waitForFinished(5000));
+        QTRY_VERIFY2_WITH_TIMEOUT(sim->lines().mid(before).contains(QStringLiteral("rx dev=1 ch=1 output off")),
+                                  qPrintable(sim->output()), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(sim->lines().mid(before).contains(QStringLiteral("rx dev=1 shut down all boxes")), 1000);
+        sim->type(QStringLiteral("status"));
+        QTRY_VERIFY_WITH_TIMEOUT(sim->countLines(QStringLiteral("status:")) > 0, 3000);
+        QTest::qWait(100);
+        QVERIFY2(!sim->output().section(QStringLiteral("status:"), -1).contains(QStringLiteral("output on")),
+                 qPrintable(sim->output()));
+    }
+
     // ---- the seeding tool ----
 
     void seedNewDatabaseGetsTablesAndBoxes()

@@ -79,6 +79,9 @@ private slots:
         // Catches a program that ends during a training (SIGTERM) leaving the motor turning until
         // the machine's own watchdog stops it, and the game running.
         QTest::newRow("quit during the training") << true;
+        // Catches a program killed during a training (a crash, SIGKILL) leaving the motor turning
+        // until the trainer's own watchdog, and the game running: its guardian stops both.
+        QTest::newRow("killed during the training") << true;
     }
 
     void wholeTraining()
@@ -97,6 +100,7 @@ private slots:
                           QStringLiteral("-DTARGET=" DEMO_GAME), QStringLiteral("-P"), QStringLiteral(LINK_GAME_NAMES)}));
         const QString program = run.filePath(QStringLiteral("rotaflex-driven"));
         QVERIFY(QFile::copy(QStringLiteral(ROTAFLEX_DRIVEN), program));
+        QVERIFY(QFile::copy(QStringLiteral(ROTAFLEX_GUARDIAN), run.filePath(QStringLiteral("rotaflex-guardian"))));
 
         SimProcess trainer(QStringLiteral(TRAINER_SIM));
         QVERIFY2(startUdpTrainer(trainer, run, {QStringLiteral("--verbose")}), qPrintable(trainer.output()));
@@ -144,18 +148,24 @@ private slots:
             }, timeoutMs) && output.contains(text);
         };
         QVERIFY2(sawLine("driver: start on the training page", 20000), output.constData());
+        const bool killed = QString::fromLatin1(QTest::currentDataTag()).startsWith(QLatin1String("killed"));
         if (quit) {
             QVERIFY2(sawLine("driver: after the live data", 10000), output.constData());
-            driven.terminate();
+            if (killed)
+                driven.kill();
+            else
+                driven.terminate();
             QVERIFY2(driven.waitForFinished(5000), output.constData());
         } else {
             QVERIFY2(sawLine("driver: report", 10000), output.constData());
         }
         // Asked at once: the trainer's own watchdog would stop the motor only 3 s after the
         // heartbeats stop (after the quit, or while the program still runs).
-        const QString status = motorStatus(trainer);
-        QVERIFY2(status.contains(QStringLiteral("state=stopped")) && status.contains(QStringLiteral(" upper=0 lower=0 ")),
-                 qPrintable(trainer.output()));
+        // A killed program's stop comes from its guardian, within a second (the watchdog takes 3 s).
+        QString status;
+        QTRY_VERIFY2_WITH_TIMEOUT((status = motorStatus(trainer)).contains(QStringLiteral("state=stopped"))
+                                      && status.contains(QStringLiteral(" upper=0 lower=0 ")),
+                                  qPrintable(trainer.output()), killed ? 1000 : 100);
         QVERIFY2(!trainer.hasLine(QStringLiteral("watchdog:")), qPrintable(trainer.output()));
 
         QVERIFY2(driven.state() == QProcess::NotRunning || driven.waitForFinished(20000), output.constData());
@@ -164,6 +174,14 @@ private slots:
         for (const QByteArray &line : output.split('\n')) {
             if (line.startsWith("driver: ") || line.startsWith("game ") || line.startsWith("starting game"))
                 qInfo().noquote() << QString::fromUtf8(line);
+        }
+        if (killed) {
+            // The guardian's stop, not the watchdog's (checked above), and the game ended by it.
+            QVERIFY2(trainer.hasLine(QStringLiteral("rx stop")), qPrintable(trainer.output()));
+            QTRY_VERIFY_WITH_TIMEOUT(gamePid() != 0 && processGone(gamePid()), 5000);
+            QVERIFY2(fileText(run.filePath(QStringLiteral("DependFile/log/guardian.log"))).contains("stop"),
+                     fileText(run.filePath(QStringLiteral("DependFile/log/guardian.log"))).constData());
+            return;
         }
         QCOMPARE(driven.exitStatus(), QProcess::NormalExit);
         QCOMPARE(driven.exitCode(), 0);

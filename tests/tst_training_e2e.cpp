@@ -7,8 +7,10 @@
 #include "common/udptrainer.h"
 #include "database/cdatabaseinterface.h"
 #include "database/databaseschema.h"
+#include "common/feslinkpty.h"
 #include "fes/fescontroldialog.h"
 #include "fes/feslink.h"
+#include "fes/fessetting.h"
 #include "reports/reportdialogbase.h"
 #include "training/emergencystopdialog.h"
 #include "training/gamedisplaypage.h"
@@ -16,8 +18,11 @@
 #include "training/quitbyspeeddialog.h"
 #include "training/quitgamedialog.h"
 #include "training/spasmtipsdialog.h"
+#include "training/trainingsession.h"
 
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -248,6 +253,11 @@ private slots:
         // Catches a session that runs on blind when the trainer falls silent, and a stop lost on
         // the dead link (the machine's own watchdog must not be what stops it).
         QTest::newRow("link lost") << "link lost";
+        // Catches a box that kept stimulating after it dropped, and an off never sent again.
+        QTest::newRow("box dropped") << "box dropped";
+        // Catches the adapter's link closing under a session that goes on without stimulation.
+        QTest::newRow("stimulation link lost") << "stimulation link lost";
+        QTest::newRow("quit") << "quit";
     }
 
     // Cycling with stimulation: the boxes get the motion of the cranks while the session runs,
@@ -296,11 +306,31 @@ private slots:
             m_page->slotBackClicked();
             QVERIFY(prompt<QuitGameDialog>()->isVisible());
             prompt<QuitGameDialog>()->on_confirm_Btn_clicked();
+        } else if (way == QLatin1String("box dropped")) {
+            const int offs = m_boxes->sim().countLines(QStringLiteral("rx dev=1 ch=1 output off"));
+            m_boxes->sim().type(QStringLiteral("drop 1"));
+            QTRY_VERIFY_WITH_TIMEOUT(m_page->sessionState() == 3, 3000);
+            // Back again, the box is switched off before anything else reaches it.
+            QTRY_VERIFY_WITH_TIMEOUT((fes->link().slotConnectFes(), fes->link().isDeviceConnected(1)), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(m_boxes->sim().countLines(QStringLiteral("rx dev=1 ch=1 output off")) > offs, 3000);
+        } else if (way == QLatin1String("stimulation link lost")) {
+            fes->link().closeLink();
+            QTRY_VERIFY_WITH_TIMEOUT(m_page->sessionState() == 3, 3000);
+            QVERIFY(fes->link().openSerialPort(m_boxes->link()));
+        } else if (way == QLatin1String("quit")) {
+            m_page->session().programEnding();
         } else {
+            // The program sends the stop itself, whether or not the game answers its close.
+            const int stops = m_trainer->countLines(QStringLiteral("rx stop"));
             m_trainer->type(QStringLiteral("estop"));
             QTRY_VERIFY_WITH_TIMEOUT(prompt<EmergencyStopDialog>()->isVisible(), 3000);
+            QTRY_VERIFY_WITH_TIMEOUT(m_trainer->countLines(QStringLiteral("rx stop")) > stops, 1000);
         }
         QTRY_VERIFY_WITH_TIMEOUT(m_boxes->allOutputsOff(), 5000);
+        // No motion frame after the end, while the trainer streams on.
+        const int motions = m_boxes->sim().lines().filter(QStringLiteral(" motion")).size();
+        QTest::qWait(500);
+        QCOMPARE(m_boxes->sim().lines().filter(QStringLiteral(" motion")).size(), motions);
         QTRY_VERIFY_WITH_TIMEOUT(motorStopped(), 5000);
         QVERIFY2(!m_trainer->hasLine(QStringLiteral("watchdog:")), qPrintable(m_trainer->output()));
         for (uint8_t device : {1, 2})
@@ -309,6 +339,57 @@ private slots:
             m_trainer->type(QStringLiteral("release"));
             QTRY_VERIFY_WITH_TIMEOUT(!prompt<EmergencyStopDialog>()->isVisible(), 3000);
         }
+    }
+
+    void pureStimulationStops_data()
+    {
+        QTest::addColumn<QString>("way");
+        for (const char *way : {"stop button", "time out", "emergency", "box dropped", "stimulation link lost"})
+            QTest::newRow(way) << QString::fromLatin1(way);
+    }
+
+    // A pure stimulation treatment of the FES page, on the simulated boxes: however it ends
+    // (the trainer's emergency stop among them, while no training runs), every output is off on
+    // the boxes themselves, and a dropped box gets its off again once it is back.
+    void pureStimulationStops()
+    {
+        QFETCH(QString, way);
+        FesControlDialog *fes = FesControlDialog::getInstance();
+        FesSetting page;
+        connect(&m_page->session(), &TrainingSession::signalEmergency, &page, &FesSetting::stopForEmergency);
+        page.show();
+        setUpChannel(page, 1, 20);
+        setUpChannel(page, 3, 25);
+        page.findChild<QPushButton *>(QStringLiteral("OK_Btn"))->click();
+        QVERIFY(page.isRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(m_boxes->channelState(2, 1).contains(QStringLiteral("output on")), 3000);
+        QVERIFY(m_boxes->channelState(1, 1).contains(QStringLiteral("output on")));
+
+        if (way == QLatin1String("stop button")) {
+            page.findChild<QPushButton *>(QStringLiteral("OK_Btn"))->click();
+        } else if (way == QLatin1String("time out")) {
+            while (page.isRunning())
+                page.slotTrainTimer();
+        } else if (way == QLatin1String("emergency")) {
+            m_trainer->type(QStringLiteral("estop"));
+            QTRY_VERIFY_WITH_TIMEOUT(!page.isRunning(), 3000);
+            m_trainer->type(QStringLiteral("release"));
+        } else if (way == QLatin1String("box dropped")) {
+            const int offs = m_boxes->sim().countLines(QStringLiteral("rx dev=1 ch=1 output off"));
+            m_boxes->sim().type(QStringLiteral("drop 1"));
+            QTRY_VERIFY_WITH_TIMEOUT(page.findChild<QMessageBox *>(QStringLiteral("linkLost_MessageBox")), 3000);
+            QTRY_VERIFY_WITH_TIMEOUT((fes->link().slotConnectFes(), fes->link().isDeviceConnected(1)), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(m_boxes->sim().countLines(QStringLiteral("rx dev=1 ch=1 output off")) > offs, 3000);
+            page.findChild<QPushButton *>(QStringLiteral("OK_Btn"))->click(); // box 2 still runs
+        } else {
+            fes->link().closeLink();
+            QVERIFY(!page.isRunning());
+            QVERIFY(fes->link().openSerialPort(m_boxes->link()));
+        }
+        QVERIFY(!page.isRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(m_boxes->allOutputsOff(), 5000);
+        for (QMessageBox *box : page.findChildren<QMessageBox *>())
+            box->close();
     }
 
     // A machine that falls silent turns the connection mark off within four seconds.

@@ -19,6 +19,7 @@ public:
     void stop() override;
 
     pid_t processId() const { return m_pid; }
+    long long startedProcessId() const override { return isRunning() ? m_pid : 0; }
 
 private:
     // Field 22 of /proc/<pid>/stat, or 0 when the process is gone or a zombie.

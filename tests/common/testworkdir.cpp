@@ -61,6 +61,9 @@ ProgramCopy::ProgramCopy(const QString &executable)
     const QString target = m_dir.filePath(QFileInfo(executable).fileName());
     if (m_dir.isValid() && QFile::copy(executable, target))
         m_path = target;
+    // The program starts its guardian from beside itself.
+    if (m_dir.isValid())
+        QFile::copy(QStringLiteral(ROTAFLEX_GUARDIAN), m_dir.filePath(QFileInfo(QStringLiteral(ROTAFLEX_GUARDIAN)).fileName()));
 }
 
 void prepareTestEnvironment()

@@ -27,8 +27,9 @@ private:
     QString m_previous;
 };
 
-// A copy of a program in a temporary folder of its own. The program keeps files beside its
-// executable (the language file), and a test must never touch those of the real run folder.
+// A copy of a program in a temporary folder of its own, with the guardian beside it. The program
+// keeps files beside its executable (the language file), and a test must never touch those of the
+// real run folder.
 class ProgramCopy
 {
 public:

@@ -14,10 +14,15 @@
 //   save      tap the report's save and close the saved notice
 //   main      wait for the function choice page, the training page and the game gone
 //   pause     wait 2 s (time to look at the screen)
+//   stimulate on the FES page: start the adapter link, wait for box 1, set A1 to 20 mA, tap start
+//             (a pure stimulation treatment then runs)
 // Each step is logged on standard error as "driver: ...", with what it saw, and so are the first
 // sight of the login with the state of the main window at that moment, the first sight of the
 // main window, and the end of the steps.
 #include "app/startup.h"
+#include "fes/fescontroldialog.h"
+#include "fes/feslink.h"
+#include "fes/fessetting.h"
 #include "shell/mainwindowpagecontrol.h"
 
 #include <QAbstractButton>
@@ -29,6 +34,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QSlider>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -196,6 +202,8 @@ private:
             return stopTraining();
         if (name == QLatin1String("save"))
             return saveReport();
+        if (name == QLatin1String("stimulate"))
+            return stimulate(main);
         if (name == QLatin1String("main") && currentStackPage(main) == QLatin1String("Main_Page")
             && !shownWindow("GameDisplayPage") && !shownWindowNamed("gameHost_Dialog")) {
             say(QStringLiteral("function choice page shown; page %1; training page and game host hidden").arg(pageNumber()));
@@ -306,6 +314,39 @@ private:
         return true;
     }
 
+    bool stimulate(QWidget *main)
+    {
+        FesLink &link = FesControlDialog::getInstance()->link();
+        if (!m_stimulationAsked) {
+            MainWindowPageControl::getInstance()->setCurrentPage(FesPage_E);
+            FesControlDialog::getInstance()->startFes();
+            FesControlDialog::getInstance()->hide();
+            m_stimulationAsked = true;
+            say(QStringLiteral("FES page; adapter link %1").arg(link.isLinkOpen() ? QStringLiteral("open") : QStringLiteral("closed")));
+            return false;
+        }
+        if (!link.isDeviceConnected(1))
+            return false;
+        auto *page = main->findChild<FesSetting *>();
+        // The channel dialog runs its own loop: answered from a timer inside it.
+        auto *answer = new QTimer(page);
+        connect(answer, &QTimer::timeout, answer, [answer] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || !modal->findChild<QSlider *>(QStringLiteral("maxCurrent_Slider")))
+                return;
+            answer->stop();
+            answer->deleteLater();
+            modal->findChild<QSlider *>(QStringLiteral("maxCurrent_Slider"))->setValue(20);
+            buttonIn(modal, "confirm_Btn")->click();
+        });
+        answer->start(20);
+        page->slotChannelWidgetClicked(1);
+        buttonIn(main, "OK_Btn")->click();
+        say(QStringLiteral("stimulation %1").arg(page->isRunning() ? QStringLiteral("running") : QStringLiteral("not started")));
+        m_stimulationAsked = false;
+        return true;
+    }
+
     bool saveReport()
     {
         if (!m_saveTapped) {
@@ -365,6 +406,7 @@ private:
     bool m_trainStarted = false;
     bool m_stopTapped = false;
     bool m_saveTapped = false;
+    bool m_stimulationAsked = false;
     bool m_waitForMain = false;
     bool m_loginSeen = false;
     bool m_mainSeen = false;

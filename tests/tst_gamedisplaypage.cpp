@@ -8,6 +8,7 @@
 #include "common/testworkdir.h"
 #include "fes/fescontroldialog.h"
 #include "game/gamecontrol.h"
+#include "reports/discardreportdialog.h"
 #include "reports/reportdialogbase.h"
 #include "training/emergencystopdialog.h"
 #include "training/gamedisplaypage.h"
@@ -352,6 +353,8 @@ private slots:
         QCOMPARE(m_game->gameStates(), QList<int>{1});
 
         report->on_noSave_Btn_clicked();
+        // The unsaved training is discarded once the question is answered.
+        report->findChild<DiscardReportDialog *>()->on_confirm_Btn_clicked();
         QTRY_COMPARE(m_game->gameStates(), (QList<int>{1, 0}));
     }
 

@@ -462,7 +462,7 @@
     <name>EmergencyStopDialog</name>
     <message>
         <source>急停</source>
-        <translation>Emergency stop</translation>
+        <translation>Emergency Stop</translation>
     </message>
 </context>
 <context>
@@ -1208,7 +1208,7 @@
     </message>
     <message>
         <source>急停</source>
-        <translation>Emergency stop</translation>
+        <translation>Emergency Stop</translation>
     </message>
     <message>
         <source>训练仪连接中断</source>

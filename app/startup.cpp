@@ -6,6 +6,7 @@
 #include "app/logfile.h"
 #include "app/unattended.h"
 #include "database/cdatabaseinterface.h"
+#include "database/databasemigration.h"
 #include "database/databaseschema.h"
 #include "comm/ccommunicateapi.h"
 #include "fes/fescontroldialog.h"
@@ -24,25 +25,52 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 
 bool Startup::openDatabase(bool makeMissingTables)
 {
     CDatabaseInterface *db = CDatabaseInterface::getInstance();
-    if (!db->openDB(QString::fromLatin1(kDatabaseFile), QString::fromLatin1(kDatabaseDriver))) {
+    const QString file = QString::fromLatin1(kDatabaseFile);
+    const bool opened = db->openDB(file, QString::fromLatin1(kDatabaseDriver));
+    // The running copy's database is not this copy's to judge or change.
+    if (!makeMissingTables) {
+        if (!opened)
+            qDebug().noquote() << QStringLiteral("Rotaflex.db open failed!") << db->getLastError();
+        return true;
+    }
+    QString problem;
+    if (!opened) {
         qDebug().noquote() << QStringLiteral("Rotaflex.db open failed!");
-        qDebug().noquote() << db->getLastError();
-        return true;
+        problem = db->getLastError();
+    } else if (!DatabaseSchema::check(db, &problem)) {
+        qDebug().noquote() << QStringLiteral("Rotaflex.db check failed!");
+    } else {
+        QStringList created;
+        int version = 0;
+        if (DatabaseSchema::createTables(db, &created, &version)) {
+            if (!created.isEmpty())
+                qDebug().noquote() << QStringLiteral("Rotaflex.db: created the tables") << created.join(QStringLiteral(", "));
+            if (version < DatabaseMigration::currentVersion())
+                qDebug().noquote() << QStringLiteral("Rotaflex.db: upgraded from version %1 to %2")
+                                          .arg(version)
+                                          .arg(DatabaseMigration::currentVersion());
+            return true;
+        }
+        problem = db->getLastError();
     }
-    QStringList created;
-    if (!makeMissingTables || DatabaseSchema::createTables(db, &created)) {
-        if (!created.isEmpty())
-            qDebug().noquote() << QStringLiteral("Rotaflex.db: created the tables") << created.join(QStringLiteral(", "));
-        return true;
-    }
-    QMessageBox::critical(nullptr, QCoreApplication::translate("Startup", "警告"),
-                          QCoreApplication::translate("Startup", "数据库建表失败：%1").arg(db->getLastError()),
+    // Going on would show an empty patient list, as if every patient had been deleted, and
+    // fail every save later: the user is told now, and the file is left as it is.
+    db->closeDB();
+    const QString path = QFileInfo(file).absoluteFilePath();
+    qWarning().noquote() << QStringLiteral("the database cannot be used:") << path << problem;
+    const QStringList text{
+        QCoreApplication::translate("Startup", "数据库文件无法使用：%1").arg(QDir::toNativeSeparators(path)),
+        QCoreApplication::translate("Startup", "问题：%1").arg(problem),
+        QCoreApplication::translate("Startup", "程序将退出，以免已存储的患者和训练看似丢失。请从备份恢复该文件，或联系技术人员。")};
+    QMessageBox::critical(nullptr, QCoreApplication::translate("Startup", "警告"), text.join(QStringLiteral("\n\n")),
                           QMessageBox::Ok);
     return false;
 }

@@ -34,9 +34,10 @@ private:
     // The steps from the database to the windows: the exit code when start-up ends there,
     // nothing when the event loop is to run.
     static std::optional<int> prepare(bool anotherCopyRuns);
-    // Start-up's database step: open, and give the file the tables it lacks. A file that does
-    // not open is logged and start-up carries on; false (after the error box) when tables are
-    // missing and cannot be made, which ends start-up.
+    // Start-up's database step: open, check every page, give the file the tables it lacks and
+    // bring an older file up to date. False, after a box that names the file, the problem and
+    // what to do, when the file cannot be used: start-up then ends. A missing file in an existing
+    // folder is a first start and becomes a new database.
     static bool openDatabase(bool makeMissingTables);
     // Builds the login and the main window, runs the login and, once a user has logged in, the
     // main window's event loop; the program's exit code.

@@ -133,22 +133,25 @@ int main(int argc, char *argv[])
         return 1;
     }
     if (withoutIndexes) {
-        for (const char *index : {"TrainRecord_ID_startTime", "TrainRecord_startTimeStr", "TrainReport_startTimeStr"})
+        for (const char *index : {"TrainRecord_ID_startTime", "TrainRecord_startTimeStr", "TrainReport_startTimeStr",
+                                  "TrainRecord_ID_startTimeStr", "TrainReport_ID_startTimeStr"})
             db->execQuery(QStringLiteral("drop index %1").arg(QLatin1String(index)));
     }
     std::printf("database: %d records and reports of %d patients (patient %d: %d records), built in %.1f s\n",
                 kRecords, kPatients, kBusyPatient, kBusyRecords, double(build.elapsed()) / 1000);
     printPlan(db, "the list", QStringLiteral("select * from TrainRecordTable  where ID = ? order by startTime DESC"),
               kBusyPatient);
-    printPlan(db, "the report", QStringLiteral("select * from TrainReportTable where startTimeStr = ?"), startOf(0));
+    printPlan(db, "the report",
+              QStringLiteral("select * from TrainReportTable where ID = %1 and startTimeStr = ?").arg(patientOf(0)),
+              startOf(0));
 
     TrainRecord list;
     list.resize(1240, 900);
     list.show();
     QCoreApplication::processEvents();
-    QStringList starts;
+    QList<int> picked;
     for (int i = 0; i < runs; ++i)
-        starts << startOf(int(QRandomGenerator::global()->bounded(kRecords)));
+        picked << int(QRandomGenerator::global()->bounded(kRecords));
     int found = 0;
 
     const struct
@@ -158,8 +161,10 @@ int main(int argc, char *argv[])
     } cases[] = {
         {"list: 1000 records, page 1 filled", [&](int) { list.updateTableByID(kBusyPatient); }},
         {"list: the same, and painted", [&](int) { list.updateTableByID(kBusyPatient); list.repaint(); }},
-        {"report: look-up by start time",
-         [&](int i) { found += ReportStore::getReportDataByStartTime(starts.at(i)).ID != 0; }},
+        {"report: look-up by patient and start",
+         [&](int i) {
+             found += ReportStore::getReportDataByStartTime(patientOf(picked.at(i)), startOf(picked.at(i))).ID != 0;
+         }},
     };
     std::printf("\n%-38s %6s %10s %8s %8s\n", "case", "runs", "median ms", "min ms", "max ms");
     for (const auto &c : cases) {

@@ -1,6 +1,7 @@
 #include "database/databaseschema.h"
 
 #include "database/cdatabaseinterface.h"
+#include "database/databasemigration.h"
 
 #include <QDebug>
 
@@ -52,7 +53,8 @@ const QMap<QString, QMap<QString, QString>> &schema()
           {QStringLiteral("minResistance"), QStringLiteral("REAL")},
           {QStringLiteral("startTimeStr"), QStringLiteral("TEXT")},
           {QStringLiteral("averageSpeed"), QStringLiteral("INTEGER")},
-          {QStringLiteral("maxSpeed"), QStringLiteral("INTEGER")}}},
+          {QStringLiteral("maxSpeed"), QStringLiteral("INTEGER")},
+          {QStringLiteral("endReason"), QStringLiteral("INTEGER")}}},
         {QStringLiteral("TrainParamTable"),
          {{QStringLiteral("ID"), QStringLiteral("INTEGER")},
           {QStringLiteral("trainLimp"), QStringLiteral("INTEGER")},
@@ -71,20 +73,25 @@ const QMap<QString, QMap<QString, QString>> &schema()
     return tables;
 }
 
-// The record list reads by patient and start time; reports and deletes go by start time.
+// The record list reads by patient and start time; a session's record and report are found by
+// patient and start text together. The start-text indexes of older files stay.
 const QMap<QString, QStringList> &indexes()
 {
     static const QMap<QString, QStringList> byTable{
         {QStringLiteral("TrainRecordTable"),
          {QStringLiteral("create index if not exists TrainRecord_ID_startTime on TrainRecordTable(ID, startTime)"),
-          QStringLiteral("create index if not exists TrainRecord_startTimeStr on TrainRecordTable(startTimeStr)")}},
+          QStringLiteral("create index if not exists TrainRecord_startTimeStr on TrainRecordTable(startTimeStr)"),
+          QStringLiteral("create index if not exists TrainRecord_ID_startTimeStr on TrainRecordTable(ID, startTimeStr)")}},
         {QStringLiteral("TrainReportTable"),
-         {QStringLiteral("create index if not exists TrainReport_startTimeStr on TrainReportTable(startTimeStr)")}},
+         {QStringLiteral("create index if not exists TrainReport_startTimeStr on TrainReportTable(startTimeStr)"),
+          QStringLiteral("create index if not exists TrainReport_ID_startTimeStr on TrainReportTable(ID, startTimeStr)")}},
         {QStringLiteral("TrainParamTable"),
          {QStringLiteral("create index if not exists TrainParam_ID on TrainParamTable(ID)")}},
     };
     return byTable;
 }
+
+constexpr int kCheckLines = 5;
 
 } // namespace
 
@@ -118,15 +125,25 @@ QMap<QString, QString> DatabaseSchema::columns(const QString &table)
     return schema().value(table);
 }
 
-bool DatabaseSchema::createTables(CDatabaseInterface *db, QStringList *created)
+QStringList DatabaseSchema::indexStatements(const QString &table)
+{
+    return indexes().value(table);
+}
+
+bool DatabaseSchema::createTables(CDatabaseInterface *db, QStringList *created, int *upgradedFrom)
 {
     bool ok = false;
     const QStringList missing = missingTables(db, &ok);
     if (!ok)
         return false;
+    int version = 0;
+    if (!DatabaseMigration::storedVersion(db, &version))
+        return false;
     if (created)
         *created = missing;
-    if (missing.isEmpty())
+    if (upgradedFrom)
+        *upgradedFrom = version;
+    if (missing.isEmpty() && version >= DatabaseMigration::currentVersion())
         return true;
     if (!db->beginTransaction())
         return false;
@@ -135,6 +152,8 @@ bool DatabaseSchema::createTables(CDatabaseInterface *db, QStringList *created)
         for (const QString &sql : indexes().value(table))
             ok = ok && db->execQuery(sql);
     }
+    // New tables and an older file's upgrade go together: a failure leaves the file as it was.
+    ok = ok && DatabaseMigration::upgradeInTransaction(db);
     if (ok && db->commitTransaction())
         return true;
     const QString error = db->getLastError();
@@ -142,5 +161,24 @@ bool DatabaseSchema::createTables(CDatabaseInterface *db, QStringList *created)
     qWarning().noquote() << QStringLiteral("creating the tables failed:") << error;
     if (created)
         created->clear();
+    return false;
+}
+
+bool DatabaseSchema::check(CDatabaseInterface *db, QString *problem)
+{
+    problem->clear();
+    if (!db->execQuery(QStringLiteral("PRAGMA quick_check"))) {
+        *problem = db->getLastError();
+        return false;
+    }
+    QStringList found;
+    if (db->getValuesSize() > 0) {
+        // A badly damaged file lists a line per fault; the first few say enough.
+        for (const QVariantMap &row : db->getValues(0, kCheckLines))
+            found << row.value(QStringLiteral("quick_check")).toString();
+    }
+    if (found == QStringList{QStringLiteral("ok")})
+        return true;
+    *problem = found.isEmpty() ? QStringLiteral("quick_check gave no answer") : found.join(QLatin1Char('\n'));
     return false;
 }

@@ -37,6 +37,7 @@ ST_TrainReport variantMapToTrainReport(const QVariantMap &row)
     take(row, "startTimeStr", r.startTimeStr);
     take(row, "averageSpeed", r.averageSpeed);
     take(row, "maxSpeed", r.maxSpeed);
+    RowField::with(row, "endReason", [&](const QVariant &v) { r.endReason = sessionEndReasonFrom(v); });
     return r;
 }
 
@@ -66,5 +67,6 @@ QVariantMap TrainReportToVariantMap(const ST_TrainReport &r)
     row.insert(QStringLiteral("startTimeStr"), r.startTimeStr);
     row.insert(QStringLiteral("averageSpeed"), r.averageSpeed);
     row.insert(QStringLiteral("maxSpeed"), r.maxSpeed);
+    row.insert(QStringLiteral("endReason"), sessionEndReasonValue(r.endReason));
     return row;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/sessionendreason.h"
+
 #include <QString>
 #include <QVariantMap>
 
@@ -29,6 +31,8 @@ struct ST_TrainReport
     QString startTimeStr;
     int averageSpeed = 0;
     int maxSpeed = 0;
+    // Null in rows saved before sessions recorded how they ended.
+    std::optional<SessionEndReason> endReason;
 };
 
 ST_TrainReport variantMapToTrainReport(const QVariantMap &row);

@@ -2,7 +2,6 @@
 
 #include "database/cdatabaseinterface.h"
 #include "reports/recordpaging.h"
-#include "reports/reportstore.h"
 
 #include <QDebug>
 
@@ -39,16 +38,17 @@ bool inTransaction(const QList<Step> &steps)
     return false;
 }
 
-// A record saved without a start holds an empty or a null text; both show as an empty date
-// and both go with the empty key.
-bool deleteRecordRows(const QString &startTimeStr)
+// A session saved without a start holds an empty or a null text; both show as an empty date and
+// both go with the empty key.
+bool deleteSessionRows(const char *table, int patientId, const QString &startTimeStr)
 {
     CDatabaseInterface *db = CDatabaseInterface::getInstance();
     if (startTimeStr.isEmpty())
-        return db->execQuery(QStringLiteral(
-            "delete from TrainRecordTable where startTimeStr = '' or startTimeStr is null"));
-    return db->execQuery(QStringLiteral("delete from TrainRecordTable where startTimeStr = ?"),
-                         {startTimeStr});
+        return db->execQuery(QStringLiteral("delete from %1 where ID = ? and (startTimeStr = '' or startTimeStr is null)")
+                                 .arg(QLatin1String(table)),
+                             {patientId});
+    return db->execQuery(QStringLiteral("delete from %1 where ID = ? and startTimeStr = ?").arg(QLatin1String(table)),
+                         {patientId, startTimeStr});
 }
 
 } // namespace
@@ -59,7 +59,11 @@ bool RecordStore::load(int patientId, int *count, QList<QVariantMap> *records)
     *count = 0;
     if (records)
         records->clear();
-    if (!db->execQuery(QStringLiteral("select * from TrainRecordTable  where ID = ? order by startTime DESC"),
+    // Each record with how its session ended, from its own report: the patient's, of that start.
+    if (!db->execQuery(QStringLiteral("select *, (select endReason from TrainReportTable p "
+                                      "where p.ID = r.ID and p.startTimeStr = r.startTimeStr "
+                                      "and p.endReason is not null limit 1) as endReason "
+                                      "from TrainRecordTable r where ID = ? order by startTime DESC"),
                        {patientId})) {
         qDebug().noquote() << QStringLiteral("TrainRecord::updateTableByID") << db->getLastError();
         return false;
@@ -70,20 +74,19 @@ bool RecordStore::load(int patientId, int *count, QList<QVariantMap> *records)
     return true;
 }
 
-bool RecordStore::deleteRecordWithReport(const QString &startTimeStr)
+bool RecordStore::deleteRecordWithReport(int patientId, const QString &startTimeStr)
 {
-    // A null text would bind as NULL and match no report.
-    const QString key = startTimeStr.isNull() ? QStringLiteral("") : startTimeStr;
     return inTransaction({
-        {"TrainRecord delete:", [&] { return deleteRecordRows(key); }},
-        {"删除报告失败", [&] { return ReportStore::deleteReportByStartTime(key); }},
+        {"TrainRecord delete:", [&] { return deleteSessionRows("TrainRecordTable", patientId, startTimeStr); }},
+        {"删除报告失败", [&] { return deleteSessionRows("TrainReportTable", patientId, startTimeStr); }},
     });
 }
 
-bool RecordStore::deleteRecords(const QStringList &startTimeStrs)
+bool RecordStore::deleteRecords(int patientId, const QStringList &startTimeStrs)
 {
     QList<Step> steps;
     for (const QString &startTimeStr : startTimeStrs)
-        steps.append({"delete user failed", [startTimeStr] { return deleteRecordRows(startTimeStr); }});
+        steps.append({"delete user failed",
+                      [patientId, startTimeStr] { return deleteSessionRows("TrainRecordTable", patientId, startTimeStr); }});
     return inTransaction(steps);
 }

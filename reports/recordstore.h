@@ -11,12 +11,15 @@ class RecordStore
 {
 public:
     // Runs the list statement of the patient. The number of stored records goes into *count
-    // (0 for none); with records given, up to 1000 rows are fetched into it. False, logged with
-    // the database error, when the statement fails.
+    // (0 for none); with records given, up to 1000 rows are fetched into it, each with the
+    // "endReason" of its report (null when the report has none). False, logged with the
+    // database error, when the statement fails.
     static bool load(int patientId, int *count, QList<QVariantMap> *records = nullptr);
 
-    // The records with that start and their reports: both go, or, logged, neither.
-    static bool deleteRecordWithReport(const QString &startTimeStr);
-    // The records with these starts: all go, or, logged, none. Their reports stay.
-    static bool deleteRecords(const QStringList &startTimeStrs);
+    // A session is the patient's record and report of one start: another patient's training
+    // that started in the same second is not touched.
+    // The patient's records with that start and their reports: both go, or, logged, neither.
+    static bool deleteRecordWithReport(int patientId, const QString &startTimeStr);
+    // The patient's records with these starts: all go, or, logged, none. Their reports stay.
+    static bool deleteRecords(int patientId, const QStringList &startTimeStrs);
 };

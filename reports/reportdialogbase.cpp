@@ -2,6 +2,7 @@
 
 #include "database/trainrecord.h"
 #include "game/gamecontrol.h"
+#include "reports/discardreportdialog.h"
 #include "reports/reportexport.h"
 #include "reports/reportshares.h"
 #include "reports/reportstore.h"
@@ -44,7 +45,11 @@ QString wholeMetres(float up, float down)
 }
 } // namespace
 
-ReportDialogBase::ReportDialogBase(QWidget *parent) : DimmedDialog(parent) {}
+ReportDialogBase::ReportDialogBase(QWidget *parent) : DimmedDialog(parent)
+{
+    m_discardQuestion = new DiscardReportDialog(this);
+    connect(m_discardQuestion, &QDialog::finished, this, &ReportDialogBase::discardAnswered);
+}
 
 ReportDialogBase::~ReportDialogBase() = default;
 
@@ -126,6 +131,18 @@ void ReportDialogBase::fillTexts()
     setText("maxResistance_Label", QString::number(double(r.maxResistance), 'g', 6));
     setText("maxSpeed_Label", QString::number(r.maxSpeed));
     setText("averageSpeed_Label", QString::number(r.averageSpeed));
+    showEndReason();
+}
+
+// A report stored before sessions noted how they ended shows no such line at all.
+void ReportDialogBase::showEndReason()
+{
+    const bool known = m_report.endReason.has_value();
+    setText("endReason_Label", sessionEndReasonText(m_report.endReason));
+    for (const char *name : {"endReasonTitle_Label", "endReason_Label"}) {
+        if (auto *label = findChild<QLabel *>(QLatin1String(name)))
+            label->setVisible(known);
+    }
 }
 
 void ReportDialogBase::drawCharts()
@@ -189,12 +206,39 @@ void ReportDialogBase::on_noSave_Btn_clicked()
     reject();
 }
 
+void ReportDialogBase::reject()
+{
+    if (!m_isNew || !isVisible()) {
+        DimmedDialog::reject();
+        return;
+    }
+    if (m_discardQuestion->isVisible())
+        return;
+    m_discardQuestion->setReport(m_report);
+    m_discardQuestion->open();
+}
+
+void ReportDialogBase::discardAnswered()
+{
+    if (!m_discardQuestion->isConfirmed())
+        return;
+    qDebug().noquote() << QStringLiteral("the report of %1 was closed unsaved").arg(m_report.startTimeStr);
+    m_isNew = false;
+    DimmedDialog::reject();
+}
+
 void ReportDialogBase::on_save_Btn_clicked()
 {
     const uint32_t patient = CurrentUserData::getInstance()->getCurrentPatientMsg().ID;
-    // A failure is logged by the store; the dialog stays open for another try.
-    if (!ReportStore::saveTraining(patient, GameControl::getInstance()->getTrainParam(), m_report))
+    QString error;
+    if (!ReportStore::saveTraining(patient, GameControl::getInstance()->getTrainParam(), m_report, &error)) {
+        // The dialog and its data stay: the training must not be lost by a tap on close after this.
+        QMessageBox::warning(this, tr("保存失败"),
+                             tr("本次训练的报告没有保存：%1").arg(error) + QStringLiteral("\n\n")
+                                 + tr("训练数据仍在此窗口中。请检查电脑的磁盘空间后再点击“保存”，"
+                                      "或先点击“导出”存为 PDF 文件；仍无法保存时，请联系技术人员。"));
         return;
+    }
     m_isNew = false;
     QMessageBox::warning(this, tr("保存"), tr("报告保存成功"));
     accept();

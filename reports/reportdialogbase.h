@@ -8,6 +8,7 @@
 namespace QtCharts {
 class QChart;
 }
+class DiscardReportDialog;
 class QLabel;
 class QWidget;
 struct ST_PieShare;
@@ -28,6 +29,11 @@ public:
 
     // The report area as it goes into the PDF, at twice the screen's resolution.
     QImage reportImage() const;
+
+    // Every way of closing the dialog unsaved (close, do-not-save, Escape, closing the window)
+    // comes here: a finished training that is not stored yet is closed only once the user has
+    // confirmed the question, which opens without waiting.
+    void reject() override;
 
 public slots:
     void on_close_Btn_clicked();
@@ -51,10 +57,13 @@ private:
                    const char *secondColour);
     void setText(const char *labelName, const QString &text);
     void showButtons(bool save, bool import);
+    void showEndReason();
+    void discardAnswered();
 
     ST_TrainReport m_report;
     bool m_isNew = false; // a finished training that is not stored yet
     QtCharts::QChart *m_charts[3] = {nullptr, nullptr, nullptr};
     QWidget *m_area = nullptr;
+    DiscardReportDialog *m_discardQuestion = nullptr;
     bool m_formReady = false;
 };

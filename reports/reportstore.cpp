@@ -11,11 +11,11 @@ namespace {
 const QString kReportTable = QStringLiteral("TrainReportTable");
 } // namespace
 
-ST_TrainReport ReportStore::getReportDataByStartTime(const QString &startTimeStr)
+ST_TrainReport ReportStore::getReportDataByStartTime(int patientId, const QString &startTimeStr)
 {
     CDatabaseInterface *db = CDatabaseInterface::getInstance();
-    if (!db->execQuery(QStringLiteral("select * from TrainReportTable where startTimeStr = ?"),
-                       {startTimeStr})) {
+    if (!db->execQuery(QStringLiteral("select * from TrainReportTable where ID = ? and startTimeStr = ?"),
+                       {patientId, startTimeStr})) {
         qDebug() << "TrainReport::getReportDataByStartTime" << db->getLastError();
         return {};
     }
@@ -26,15 +26,14 @@ ST_TrainReport ReportStore::getReportDataByStartTime(const QString &startTimeStr
     return variantMapToTrainReport(db->getValues(0, 1).value(0));
 }
 
-bool ReportStore::deleteReportByStartTime(const QString &startTimeStr)
+bool ReportStore::deleteReportByStartTime(int patientId, const QString &startTimeStr)
 {
-    return CDatabaseInterface::getInstance()->deleteRowTable(kReportTable,
-                                                             QStringLiteral("startTimeStr"),
-                                                             startTimeStr);
+    return CDatabaseInterface::getInstance()->execQuery(
+        QStringLiteral("delete from TrainReportTable where ID = ? and startTimeStr = ?"), {patientId, startTimeStr});
 }
 
 bool ReportStore::saveTraining(uint32_t patientId, const ST_TrainParam &param,
-                               const ST_TrainReport &report)
+                               const ST_TrainReport &report, QString *error)
 {
     CDatabaseInterface *db = CDatabaseInterface::getInstance();
     const QString paramTable = QStringLiteral("TrainParamTable");
@@ -67,6 +66,8 @@ bool ReportStore::saveTraining(uint32_t patientId, const ST_TrainParam &param,
     for (const auto &step : steps) {
         if (!step.run()) {
             qWarning().noquote() << QString::fromUtf8(step.failure) << db->getLastError();
+            if (error)
+                *error = db->getLastError();
             if (&step != &steps[0])
                 db->rollbackTransaction();
             return false;

@@ -1,6 +1,7 @@
 #include "reports/trainrecord.h"
 
 #include "app/languagemanager.h"
+#include "database/sessionendreason.h"
 #include "reports/centeredicondelegate.h"
 #include "reports/deletereportdialog.h"
 #include "reports/recordpaging.h"
@@ -21,11 +22,12 @@
 
 namespace {
 constexpr int kRowHeight = 80;
-constexpr int kColumnCount = 7;
+constexpr int kColumnCount = 8;
 constexpr int kViewColumn = 5;
 constexpr int kDeleteColumn = 6;
-// The seventh column keeps the header's default width.
-constexpr int kColumnWidths[] = {60, 300, 150, 150, 250, 150};
+// Added after the icons, it shows between the body part and the icons.
+constexpr int kEndReasonColumn = 7;
+constexpr int kColumnWidths[kColumnCount] = {60, 250, 130, 150, 180, 110, 110, 180};
 
 QTableWidgetItem *centredItem(const QString &text)
 {
@@ -65,6 +67,7 @@ void TrainRecord::setupTable()
         table->setRowHeight(row, kRowHeight);
     for (int column = 0; column < int(std::size(kColumnWidths)); ++column)
         table->setColumnWidth(column, kColumnWidths[column]);
+    table->horizontalHeader()->moveSection(kEndReasonColumn, kViewColumn);
     table->setAlternatingRowColors(true);
     table->setShowGrid(false);
     table->setFont(QFont(QStringLiteral("黑体"), 15));
@@ -85,10 +88,11 @@ void TrainRecord::fitTable()
     QTableWidget *table = m_ui->trainRecord_TableWidget;
     table->ensurePolished();
     const int frame = table->frameWidth();
+    // By column number; the form lays them out in the order the columns show.
     const QList<QLabel *> headings{m_ui->selectHead_Label, m_ui->dateHead_Label,
                                    m_ui->durationHead_Label, m_ui->modeHead_Label,
                                    m_ui->partHead_Label, m_ui->viewHead_Label,
-                                   m_ui->deleteHead_Label};
+                                   m_ui->deleteHead_Label, m_ui->endReasonHead_Label};
     int width = 0;
     for (int column = 0; column < kColumnCount; ++column) {
         headings.at(column)->setFixedSize(table->columnWidth(column), 56);
@@ -171,6 +175,7 @@ void TrainRecord::showPage()
         table->setItem(row, 2, centredItem(QString::number(record.trainTime)));
         table->setItem(row, 3, centredItem(QString()));
         table->setItem(row, 4, centredItem(QString()));
+        table->setItem(row, kEndReasonColumn, centredItem(QString()));
         table->setItem(row, kViewColumn, new QTableWidgetItem(m_viewIcon, QString()));
         table->setItem(row, kDeleteColumn, new QTableWidgetItem(m_deleteIcon, QString()));
     }
@@ -190,6 +195,11 @@ void TrainRecord::showTexts()
         const ST_TrainRecord record = recordAt(row);
         m_ui->trainRecord_TableWidget->item(row, 3)->setText(RecordTexts::modeText(record.trainMode, english));
         m_ui->trainRecord_TableWidget->item(row, 4)->setText(RecordTexts::bodyText(record.bodyPart, english));
+        // Records of sessions that did not note how they ended show nothing there.
+        const QVariant endReason = m_records.value(RecordPaging::firstRecord(m_currentPage) + row)
+                                       .value(QStringLiteral("endReason"));
+        m_ui->trainRecord_TableWidget->item(row, kEndReasonColumn)
+            ->setText(sessionEndReasonText(sessionEndReasonFrom(endReason)));
     }
 }
 
@@ -221,7 +231,7 @@ void TrainRecord::on_delete_Btn_clicked()
         if (tick && tick->isChecked())
             ticked << recordAt(row).startTimeStr;
     }
-    if (!ticked.isEmpty() && !RecordStore::deleteRecords(ticked))
+    if (!ticked.isEmpty() && !RecordStore::deleteRecords(m_listedId, ticked))
         return;
     reloadAfterDelete(ticked.size() == m_shownRows);
 }
@@ -266,17 +276,18 @@ void TrainRecord::slotCellWidgetClicked(int row, int cloumn)
     if (row < 0 || row >= m_shownRows)
         return;
     // An empty start may have been stored as NULL; its report is looked up as the empty text.
-    QString startTimeStr = recordAt(row).startTimeStr;
-    if (startTimeStr.isNull())
-        startTimeStr = QStringLiteral("");
+    const ST_TrainRecord record = recordAt(row);
+    const QString startTimeStr = record.startTimeStr.isNull() ? QStringLiteral("") : record.startTimeStr;
+    // A session is the listed patient's record and report of that start, never another
+    // patient's training that started in the same second.
     if (cloumn == kViewColumn) {
-        m_reports->showReport(ReportStore::getReportDataByStartTime(startTimeStr), false);
+        m_reports->showReport(ReportStore::getReportDataByStartTime(record.ID, startTimeStr), false);
     } else if (cloumn == kDeleteColumn) {
         if (!confirmDelete())
             return;
         const bool onlyRow = m_shownRows == 1;
         // Nothing was deleted when this fails (logged): the list stays as it is.
-        if (RecordStore::deleteRecordWithReport(startTimeStr))
+        if (RecordStore::deleteRecordWithReport(record.ID, startTimeStr))
             reloadAfterDelete(onlyRow);
     }
 }

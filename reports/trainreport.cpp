@@ -12,14 +12,14 @@ TrainReport::TrainReport(QWidget *parent)
 
 TrainReport::~TrainReport() = default;
 
-ST_TrainReport TrainReport::getReportDataByStartTime(const QString &startTimeStr)
+ST_TrainReport TrainReport::getReportDataByStartTime(int patientId, const QString &startTimeStr)
 {
-    return ReportStore::getReportDataByStartTime(startTimeStr);
+    return ReportStore::getReportDataByStartTime(patientId, startTimeStr);
 }
 
-bool TrainReport::deleteReportByStartTime(const QString &startTimeStr)
+bool TrainReport::deleteReportByStartTime(int patientId, const QString &startTimeStr)
 {
-    return ReportStore::deleteReportByStartTime(startTimeStr);
+    return ReportStore::deleteReportByStartTime(patientId, startTimeStr);
 }
 
 void TrainReport::retranslateForm()

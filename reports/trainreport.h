@@ -17,9 +17,9 @@ public:
     explicit TrainReport(QWidget *parent = nullptr);
     ~TrainReport() override;
 
-    // The stored report with that start, or an empty one; used by the record list.
-    static ST_TrainReport getReportDataByStartTime(const QString &startTimeStr);
-    static bool deleteReportByStartTime(const QString &startTimeStr);
+    // The patient's stored report with that start, or an empty one; used by the record list.
+    static ST_TrainReport getReportDataByStartTime(int patientId, const QString &startTimeStr);
+    static bool deleteReportByStartTime(int patientId, const QString &startTimeStr);
 
 protected:
     void retranslateForm() override;

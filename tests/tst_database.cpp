@@ -2,18 +2,22 @@
 
 #include "database/bledevice.h"
 #include "database/cdatabaseinterface.h"
+#include "database/databasemigration.h"
 #include "database/databaseschema.h"
 #include "database/mysqldatabase.h"
 #include "database/patientmsg.h"
 #include "database/trainparam.h"
 #include "database/trainrecord.h"
 #include "database/trainreport.h"
+#include "reports/reportstore.h"
+#include "users/patientstore.h"
 
 #include <QtTest>
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include <algorithm>
 #include <functional>
@@ -155,6 +159,8 @@ private slots:
     void missingTablesAreMadeInOneGo();
     void createdTablesHoldExactlyTheRecordColumns();
     void createdIndexesCoverTheLookups();
+    void olderFileKeepsEveryRowWhenUpgraded();
+    void failedUpgradeLeavesTheFileAsItWas();
     void datesReadBackEqual();
     void startTimesSortChronologically();
     void facadeForwardsToTheDatabase();
@@ -740,6 +746,7 @@ void tst_Database::createdTablesHoldExactlyTheRecordColumns()
         {QStringLiteral("TrainReportTable"), TrainReportToVariantMap({}).keys()},
         {QStringLiteral("TrainParamTable"), TrainParamToVariantMap({}).keys()},
         {QStringLiteral("BLEDeviceMsg"), BLEDeviceToVariantMap({}).keys()},
+        {QLatin1String(DatabaseMigration::kNumberMarkTable), {QStringLiteral("highest"), QStringLiteral("name")}},
     };
     const QList<QVariantMap> tables =
         readRows(*m_facade, QStringLiteral("select name from sqlite_master where type = 'table' order by name"));
@@ -768,7 +775,114 @@ void tst_Database::createdIndexesCoverTheLookups()
     }
     covered.sort();
     QCOMPARE(covered, QStringList({"TrainParamTable(ID)", "TrainRecordTable(ID,startTime)",
-                                   "TrainRecordTable(startTimeStr)", "TrainReportTable(startTimeStr)"}));
+                                   "TrainRecordTable(ID,startTimeStr)", "TrainRecordTable(startTimeStr)",
+                                   "TrainReportTable(ID,startTimeStr)", "TrainReportTable(startTimeStr)"}));
+}
+
+// ---- Older files --------------------------------------------------------------------------
+
+namespace {
+// Made by the program of the day before the versioned upgrade: its own table creation, patient,
+// report and box stores. It holds two patients, five trainings (two of other patients in the
+// same second, one of the default patient, one of a patient deleted since) and two boxes.
+const QString kOlderFile = QStringLiteral(ROTAFLEX_SOURCE_DIR "/tests/data/rotaflex-v0.db");
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool copyOlderFile(const TestWorkDir &dir)
+{
+    QFile::remove(dbPath(dir));
+    return QFile::copy(kOlderFile, dbPath(dir))
+        && QFile::setPermissions(dbPath(dir), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+} // namespace
+
+// Catches an upgrade that loses or changes a stored value, fills the new column with anything
+// but null, leaves the same-second trainings of two patients mixed up, or gives the deleted
+// patient's number (and with it the trainings) to the next new patient.
+void tst_Database::olderFileKeepsEveryRowWhenUpgraded()
+{
+    TestWorkDir dir;
+    QVERIFY(copyOlderFile(dir));
+    QVERIFY(m_facade->openDB(dbPath(dir), kDriver));
+    int version = -1;
+    QVERIFY(DatabaseMigration::storedVersion(m_facade, &version));
+    QCOMPARE(version, 0);
+    QMap<QString, QList<QVariantMap>> before;
+    for (const QString &table : DatabaseSchema::tableNames())
+        before.insert(table, readRows(*m_facade, QStringLiteral("select * from %1 order by rowid").arg(table)));
+    QCOMPARE(before.value(QStringLiteral("PatientTable")).size(), 2);
+    QCOMPARE(before.value(QStringLiteral("TrainRecordTable")).size(), 5);
+    QCOMPARE(before.value(QStringLiteral("TrainReportTable")).size(), 5);
+    QCOMPARE(before.value(QStringLiteral("TrainParamTable")).size(), 4);
+    QCOMPARE(before.value(QStringLiteral("BLEDeviceMsg")).size(), 2);
+
+    QStringList created;
+    int from = -1;
+    QVERIFY2(DatabaseSchema::createTables(m_facade, &created, &from), qPrintable(m_facade->getLastError()));
+    QVERIFY(created.isEmpty());
+    QCOMPARE(from, 0);
+    QVERIFY(DatabaseMigration::storedVersion(m_facade, &version));
+    QCOMPARE(version, DatabaseMigration::currentVersion());
+
+    for (auto it = before.constBegin(); it != before.constEnd(); ++it) {
+        const QList<QVariantMap> after =
+            readRows(*m_facade, QStringLiteral("select * from %1 order by rowid").arg(it.key()));
+        QCOMPARE(after.size(), it.value().size());
+        for (int i = 0; i < after.size(); ++i) {
+            const QVariantMap &old = it.value().at(i);
+            for (auto field = old.constBegin(); field != old.constEnd(); ++field)
+                QVERIFY2(after.at(i).value(field.key()) == field.value(),
+                         qPrintable(QStringLiteral("%1 row %2 %3").arg(it.key()).arg(i).arg(field.key())));
+            if (it.key() == QLatin1String("TrainReportTable")) {
+                QVERIFY(after.at(i).contains(QStringLiteral("endReason")));
+                QVERIFY(after.at(i).value(QStringLiteral("endReason")).isNull());
+            }
+        }
+    }
+    const QString sameSecond = QStringLiteral("2024-03-02 10:00:00");
+    QCOMPARE(ReportStore::getReportDataByStartTime(100001, sameSecond).name, QStringLiteral("Alice"));
+    QCOMPARE(ReportStore::getReportDataByStartTime(100002, sameSecond).name, QStringLiteral("李雷"));
+    QVERIFY(!ReportStore::getReportDataByStartTime(100002, sameSecond).endReason.has_value());
+    QCOMPARE(PatientStore::nextNumber(), 100004u);
+
+    // The next start finds nothing to do.
+    QVERIFY(DatabaseSchema::createTables(m_facade, &created, &from));
+    QCOMPARE(from, DatabaseMigration::currentVersion());
+    QVERIFY(m_facade->openDB(dbPath(*m_schemaDir), kDriver));
+}
+
+// Catches an upgrade that stops half-way and leaves the file changed: the first step (a new
+// column) must go with the failing second (an index whose name a table already has).
+void tst_Database::failedUpgradeLeavesTheFileAsItWas()
+{
+    TestWorkDir dir;
+    QVERIFY(copyOlderFile(dir));
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(kDriver, QStringLiteral("raw"));
+        raw.setDatabaseName(dbPath(dir));
+        QVERIFY(raw.open());
+        QVERIFY(QSqlQuery(raw).exec(QStringLiteral("create table TrainReport_ID_startTimeStr (x INTEGER)")));
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+    const QByteArray bytes = fileBytes(dbPath(dir));
+    QVERIFY(!bytes.isEmpty());
+
+    QVERIFY(m_facade->openDB(dbPath(dir), kDriver));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Rotaflex.db: upgrade step 2 ")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^creating the tables failed: ")));
+    QVERIFY(!DatabaseSchema::createTables(m_facade));
+    QVERIFY(m_facade->getLastError().contains(QStringLiteral("TrainReport_ID_startTimeStr")));
+    int version = -1;
+    QVERIFY(DatabaseMigration::storedVersion(m_facade, &version));
+    QCOMPARE(version, 0);
+    QVERIFY(m_facade->openDB(dbPath(*m_schemaDir), kDriver));
+    QCOMPARE(fileBytes(dbPath(dir)), bytes);
 }
 
 // Catches a date format that stores but does not read back through toDate/toDateTime.

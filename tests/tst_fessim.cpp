@@ -1048,9 +1048,9 @@ private slots:
         {
             DbReader db(dir.filePath(kDbFile));
             QVERIFY(db.isOpen());
-            QCOMPARE(db.tables(), (QStringList{QStringLiteral("BLEDeviceMsg"), QStringLiteral("PatientTable"),
-                                               QStringLiteral("TrainParamTable"), QStringLiteral("TrainRecordTable"),
-                                               QStringLiteral("TrainReportTable")}));
+            QCOMPARE(db.tables(), (QStringList{QStringLiteral("BLEDeviceMsg"), QStringLiteral("NumberMarkTable"),
+                                               QStringLiteral("PatientTable"), QStringLiteral("TrainParamTable"),
+                                               QStringLiteral("TrainRecordTable"), QStringLiteral("TrainReportTable")}));
             QCOMPARE(db.rows(QStringLiteral("select deviceNo, deviceMac from BLEDeviceMsg order by deviceNo")),
                      (QStringList{QStringLiteral("1|A1B2C3D4E5F6"), QStringLiteral("2|A1B2C3D4E5F7")}));
         }
@@ -1061,7 +1061,7 @@ private slots:
         QVERIFY2(!again.contains(QStringLiteral("new database")), qPrintable(again));
         DbReader db(dir.filePath(kDbFile));
         QCOMPARE(db.rows(QStringLiteral("select count(*) from BLEDeviceMsg")), QStringList{QStringLiteral("2")});
-        QCOMPARE(db.tables().size(), 5);
+        QCOMPARE(db.tables().size(), 6);
     }
 
     void seedLeavesExistingRowsAlone()

@@ -9,6 +9,7 @@
 #include "fes/fescontroldialog.h"
 #include "fes/feslink.h"
 #include "game/gamecontrol.h"
+#include "reports/discardreportdialog.h"
 #include "reports/reportdialogbase.h"
 #include "training/emergencystopdialog.h"
 #include "training/gamedisplaypage.h"
@@ -353,6 +354,8 @@ private slots:
         QCOMPARE(m_game->gameStates(), QList<int>{1});
 
         report->on_noSave_Btn_clicked();
+        // The unsaved training is discarded once the question is answered.
+        report->findChild<DiscardReportDialog *>()->on_confirm_Btn_clicked();
         QTRY_COMPARE(m_game->gameStates(), (QList<int>{1, 0}));
     }
 

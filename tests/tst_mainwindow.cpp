@@ -11,6 +11,7 @@
 #include "training/armorleg.h"
 #include "training/icemodule.h"
 #include "training/verticaltohorizondialog.h"
+#include "users/defaultpatientdialog.h"
 #include "users/currentuserdata.h"
 
 #include <QDialog>
@@ -326,6 +327,8 @@ private slots:
         setUpChannel(*m_window->fesSetting(), 1, 20, 2);
         QSignalSpy currents(IceModule::getInstance(), &IceModule::signalSetFesBParam);
         child<QPushButton>("OK_Btn")->click();
+        if (auto *question = m_window->modePage()->findChild<DefaultPatientDialog *>(); question->isVisible())
+            question->on_confirm_Btn_clicked();
         auto *prompt = m_window->modePage()->findChild<VerticalToHorizonDialog *>();
         QVERIFY(prompt->isVisible());
         prompt->on_confirm_Btn_clicked();

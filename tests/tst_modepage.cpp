@@ -7,6 +7,7 @@
 #include "database/cdatabaseinterface.h"
 #include "database/trainparam.h"
 #include "game/gamecontrol.h"
+#include "reports/discardreportdialog.h"
 #include "reports/reportdialogbase.h"
 #include "shell/cmainwindow.h"
 #include "shell/mainwindowpagecontrol.h"
@@ -21,8 +22,11 @@
 #include "training/trainingparamsetting.h"
 #include "training/verticaltohorizondialog.h"
 #include "users/currentuserdata.h"
+#include "users/defaultpatientdialog.h"
+#include "users/usermanager.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QMediaPlayer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -88,13 +92,16 @@ private:
         m_page->hide();
         m_page->show();
     }
-    // Asks for a start and confirms the position prompt that comes up for the limb, if any.
+    // Asks for a start, agrees to train the default patient if asked, and confirms the position
+    // prompt that comes up for the limb, if any.
     void startConfirmed(bool fes = false)
     {
         if (fes)
             m_page->slotStartGame();
         else
             m_page->on_confirm_Btn_clicked();
+        if (dialog<DefaultPatientDialog>()->isVisible())
+            dialog<DefaultPatientDialog>()->on_confirm_Btn_clicked();
         if (dialog<VerticalToHorizonDialog>()->isVisible())
             dialog<VerticalToHorizonDialog>()->on_confirm_Btn_clicked();
         else if (dialog<HorizontalToVerticalDialog>()->isVisible())
@@ -138,14 +145,112 @@ private slots:
 
     void cleanupTestCase() { m_trainer.reset(); }
 
+    // The first test sees the current patient as the program starts with it; every test leaves
+    // the default patient current. The tests start as after a login whose user agreed to train
+    // the default patient; those about the question log in again.
     void init()
     {
-        CurrentUserData::getInstance()->setCurrentUserMsg(CurrentUserData::defaultPatient());
+        CurrentUserData::getInstance()->setDefaultPatientAccepted(true);
         m_page = std::make_unique<ArmOrLeg>();
         m_page->show();
     }
 
-    void cleanup() { m_page.reset(); }
+    void cleanup()
+    {
+        m_page.reset();
+        CurrentUserData::getInstance()->setCurrentUserMsg(CurrentUserData::defaultPatient());
+    }
+
+    // Catches the default patient arriving late: its arrival counted as a changed patient and
+    // dropped the parameters saved on the parameter page, and the trainer got the page's own
+    // defaults (speed 10, resistance 5) instead. The patient page's half-second timer is fired
+    // by its slot between the first show of the mode page and the save.
+    void parametersSavedAtOnceReachTheTrainer()
+    {
+        QCOMPARE(CurrentUserData::getInstance()->getCurrentPatientMsg().ID, 100000u);
+        CurrentUserData::getInstance()->startLogin();
+        m_page.reset();
+        FesLinkPty::createManager();
+        CMainWindow window;
+        window.show();
+        MainWindowPageControl::getInstance()->setCurrentPage(MainPage_E);
+        window.findChild<QToolButton *>(QStringLiteral("bicycleTrain_Btn"))->click();
+        ArmOrLeg *mode = window.modePage();
+        auto modeButton = [mode](const char *name) { return mode->findChild<QPushButton *>(QLatin1String(name)); };
+        modeButton("moreConfigure_Btn")->click();
+        TrainingParamSetting *params = window.paramPage();
+        params->findChild<QComboBox *>(QStringLiteral("trainTime1_ComboBox"))->setCurrentText(QStringLiteral("1"));
+        params->findChild<QComboBox *>(QStringLiteral("resistance1_ComboBox"))->setCurrentText(QStringLiteral("10"));
+        params->findChild<QComboBox *>(QStringLiteral("speed1_ComboBox"))->setCurrentText(QStringLiteral("5"));
+        window.userManager()->setDefaultUser();
+        params->findChild<QPushButton *>(QStringLiteral("confirm_Btn"))->click();
+
+        modeButton("confirm_Btn")->click();
+        auto *question = mode->findChild<DefaultPatientDialog *>();
+        QVERIFY2(question->isVisible(), "a training of the default patient asks first");
+        question->on_confirm_Btn_clicked();
+        mode->findChild<VerticalToHorizonDialog *>()->on_confirm_Btn_clicked();
+        GameDisplayPage *training = window.trainingPage();
+        QTRY_VERIFY2_WITH_TIMEOUT(training->isVisible(), "the started game reports running and the training page comes up", 10000);
+        training->findChild<QPushButton *>(QStringLiteral("start_Btn"))->click();
+        QTRY_VERIFY2_WITH_TIMEOUT(m_trainer->hasLine(QStringLiteral("rx start limb=0 mode=10 speed=5 resistance=10")),
+                                  qPrintable(m_trainer->output()), 3000);
+        QCOMPARE(GameControl::getInstance()->getTrainParam().trainTime, 1);
+        QCOMPARE(GameControl::getInstance()->getTrainParam().ID, 100000);
+        training->findChild<QPushButton *>(QStringLiteral("stop_Btn"))->click();
+        QVERIFY2(motorStopped(), qPrintable(m_trainer->output()));
+        ReportDialogBase *report = training->reportDialogs().dialogFor(training->trainReport());
+        QCOMPARE(training->trainReport().ID, 100000);
+        QCOMPARE(training->trainReport().name, QStringLiteral("zenk"));
+        report->on_noSave_Btn_clicked();
+        report->findChild<DiscardReportDialog *>()->on_confirm_Btn_clicked();
+        QTRY_VERIFY2_WITH_TIMEOUT(!training->isVisible(), "the game answers the close and the training page goes", 5000);
+    }
+
+    // Catches a training stored under the default patient without a word: the page names the
+    // current patient, and the first start of a login for the default patient asks, naming the
+    // way to choose one; a chosen patient is never asked about.
+    void defaultPatientIsNamedAndAskedOncePerLogin()
+    {
+        auto *shown = child<QLabel>("currentPatient_Label");
+        QVERIFY(shown->text().contains(QStringLiteral("zenk")) && shown->text().contains(QStringLiteral("默认患者")));
+        CurrentUserData::getInstance()->startLogin();
+        QSignalSpy records(IceModule::getInstance(), &IceModule::signalSetBicycleParam);
+        auto *question = dialog<DefaultPatientDialog>();
+        const auto start = [this] {
+            m_page->on_confirm_Btn_clicked();
+            return dialog<DefaultPatientDialog>()->isVisible();
+        };
+        QVERIFY2(start(), "the default patient is asked about");
+        const QString asked = question->findChild<QLabel *>(QStringLiteral("question_Label"))->text()
+                              + question->findChild<QLabel *>(QStringLiteral("notice_Label"))->text();
+        QVERIFY2(asked.contains(QStringLiteral("100000")) && asked.contains(QStringLiteral("标题栏"))
+                     && asked.contains(QStringLiteral("患者页面")),
+                 qPrintable(asked));
+        question->on_cancel_Btn_clicked();
+        QVERIFY(!dialog<VerticalToHorizonDialog>()->isVisible());
+        QVERIFY2(start(), "declined, the next start asks again");
+        question->on_confirm_Btn_clicked();
+        dialog<VerticalToHorizonDialog>()->on_confirm_Btn_clicked();
+        QCOMPARE(records.count(), 1);
+
+        reshow();
+        QVERIFY2(!start(), "asked once per login");
+        dialog<VerticalToHorizonDialog>()->on_cancel_Btn_clicked();
+        CurrentUserData::getInstance()->startLogin();
+        QVERIFY2(start(), "a new login asks again");
+        question->on_cancel_Btn_clicked();
+
+        ST_PatientMsg chosen;
+        chosen.ID = 100001;
+        chosen.name = QStringLiteral("李雷");
+        CurrentUserData::getInstance()->setCurrentUserMsg(chosen);
+        QVERIFY(shown->text().contains(QStringLiteral("李雷")) && shown->text().contains(QStringLiteral("100001")));
+        QVERIFY(!shown->text().contains(QStringLiteral("默认患者")));
+        QVERIFY2(!start(), "a chosen patient is not asked about");
+        QVERIFY(dialog<VerticalToHorizonDialog>()->isVisible());
+        dialog<VerticalToHorizonDialog>()->on_cancel_Btn_clicked();
+    }
 
     void startHandsOnTheRecord_data()
     {
@@ -461,6 +566,8 @@ private slots:
                  "the choice is kept across the parameter page");
 
         modeButton("confirm_Btn")->click();
+        if (mode->findChild<DefaultPatientDialog *>()->isVisible())
+            mode->findChild<DefaultPatientDialog *>()->on_confirm_Btn_clicked();
         auto *prompt = mode->findChild<HorizontalToVerticalDialog *>();
         QVERIFY2(prompt->isVisible(), "the vertical limb asks for the crank to be turned upright");
         prompt->findChild<QPushButton *>(QStringLiteral("confirm_Btn"))->click();

@@ -182,6 +182,59 @@ private slots:
 
     void cleanup() { m_page.reset(); }
 
+    // Catches a training started in the first half second stored under patient 0 with an empty
+    // name: before anything sets a patient, the default patient is current.
+    void defaultPatientIsCurrentFromTheStart()
+    {
+        const ST_PatientMsg current = CurrentUserData::getInstance()->getCurrentPatientMsg();
+        QCOMPARE(current.ID, kFirst);
+        QCOMPARE(current.name, QStringLiteral("zenk"));
+        QVERIFY(CurrentUserData::getInstance()->isDefaultPatient());
+    }
+
+    void numbersAreNeverGivenTwice_data()
+    {
+        QTest::addColumn<QString>("before"); // "deleted" the highest patient, "trainings" of a number no patient has
+        QTest::addColumn<uint>("next");
+        // Catches a deleted patient's number, and with it the trainings, report names and
+        // prescription, given to the next new patient.
+        QTest::newRow("highest patient deleted") << "deleted" << 100003u;
+        // Catches trainings stored under a number above every patient passing to a new one.
+        QTest::newRow("trainings above every patient") << "trainings" << 100010u;
+    }
+
+    // New patients from the form; the number shown is the number stored.
+    void numbersAreNeverGivenTwice()
+    {
+        QFETCH(QString, before);
+        QFETCH(uint, next);
+        Answers answers;
+        for (const char *name : {"甲", "乙"}) {
+            click("newUser_Btn");
+            field("name_LineEdit")->setText(QString::fromUtf8(name));
+            save();
+        }
+        QCOMPARE(shownNumbers(), (QList<uint>{100002, 100001}));
+        if (before == QLatin1String("deleted")) {
+            QVERIFY(storeTraining(100002));
+            clickRow(0);
+            click("deleteUser_Btn");
+            const auto *told = m_page->findChild<QLabel *>(QStringLiteral("trainings_Label"));
+            QVERIFY2(told->text().contains(QStringLiteral("训练记录")) && told->text().contains(QStringLiteral("保留")),
+                     qPrintable(told->text()));
+            QCOMPARE(shownNumbers(), QList<uint>{100001});
+        } else {
+            QVERIFY(storeTraining(100009));
+        }
+        click("newUser_Btn");
+        QCOMPARE(field("ID_LineEdit")->text(), QString::number(next));
+        field("name_LineEdit")->setText(QStringLiteral("丙"));
+        save();
+        QCOMPARE(storedRow(next).value(QStringLiteral("name")).toString(), QStringLiteral("丙"));
+        QCOMPARE(shownNumbers().first(), next);
+        QCOMPARE(answers.seen.count(QStringLiteral("提示|添加成功")), 3);
+    }
+
     // The page makes the default patient current 500 ms after it is built, not at once.
     void defaultPatientAfterHalfASecond()
     {
@@ -507,8 +560,9 @@ private slots:
         QTest::newRow("select cancelled") << "王五" << false << 1 << "selectUser_Btn" << false << QStringList{"SelectUserDialog|王五  男  100000"} << 7u << 2;
         // Catches a placeholder inside a stored name filled with the number.
         QTest::newRow("select a name holding %1") << "a%1b%2" << false << 1 << "selectUser_Btn" << true << QStringList{"SelectUserDialog|a%1b%2  男  100000"} << 0u << 2;
-        QTest::newRow("delete") << "王五" << false << 1 << "deleteUser_Btn" << true << QStringList{"DeleteUserDialog|"} << 7u << 1;
-        QTest::newRow("delete cancelled") << "王五" << false << 1 << "deleteUser_Btn" << false << QStringList{"DeleteUserDialog|"} << 7u << 2;
+        // These catch a delete question that does not say whom it deletes.
+        QTest::newRow("delete") << "王五" << false << 1 << "deleteUser_Btn" << true << QStringList{"DeleteUserDialog|王五  男  100000"} << 7u << 1;
+        QTest::newRow("delete cancelled") << "王五" << false << 1 << "deleteUser_Btn" << false << QStringList{"DeleteUserDialog|王五  男  100000"} << 7u << 2;
         QTest::newRow("select, table gone") << "王五" << true << 1 << "selectUser_Btn" << true << notFound << 7u << -1;
         QTest::newRow("delete, table gone") << "王五" << true << 1 << "deleteUser_Btn" << true << notFound << 7u << -1;
     }

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -417,6 +418,81 @@ private slots:
         QCOMPARE(shownRows(), 1);
         QCOMPARE(cell(0, 1), QStringLiteral("2024-01-01 08:00:00"));
         QCOMPARE(storedRowCount(kRecordTable), 1);
+    }
+
+    void sameSecondOfAnotherPatientIsLeftAlone_data()
+    {
+        QTest::addColumn<QString>("action"); // "view", "icon" or "tick"
+        QTest::addColumn<int>("recordsLeft");
+        QTest::addColumn<int>("reportsLeft");
+        // Each catches the other patient's training, started in the same second (a clock set
+        // back), opened or deleted in place of the listed patient's.
+        QTest::newRow("view") << "view" << 2 << 2;
+        QTest::newRow("delete icon") << "icon" << 1 << 1;
+        QTest::newRow("delete ticked") << "tick" << 1 << 2;
+    }
+
+    void sameSecondOfAnotherPatientIsLeftAlone()
+    {
+        QFETCH(QString, action);
+        QFETCH(int, recordsLeft);
+        QFETCH(int, reportsLeft);
+        QVERIFY(openFreshDatabase(m_dir));
+        const QString start = QStringLiteral("2024-03-02 10:00:00");
+        Training other = training(kOtherPatient, start, 2, 7);
+        other.report.name = QStringLiteral("B2");
+        // The other patient's rows first: a look-up by the start alone finds them.
+        QVERIFY(store(other) && store(training(kPatient, start)));
+        m_list->updateTableByID(kPatient);
+        QCOMPARE(shownRows(), 1);
+        if (action == QLatin1String("view")) {
+            clickCell(0, 5);
+            ReportDialogBase *shown = shownReport();
+            QVERIFY(shown);
+            QCOMPARE(shown->findChild<QLabel *>(QStringLiteral("name_Label"))->text(), QStringLiteral("A1"));
+            QCOMPARE(shown->reportData().ID, kPatient);
+        } else {
+            DeleteAnswer answer(true);
+            if (action == QLatin1String("tick")) {
+                tick(0)->setChecked(true);
+                click("delete_Btn");
+            } else {
+                clickCell(0, 6);
+            }
+            QVERIFY(answer.asked);
+            QCOMPARE(shownRows(), 0);
+        }
+        QCOMPARE(storedRowCount(kRecordTable), recordsLeft);
+        QCOMPARE(storedRowCount(kReportTable), reportsLeft);
+        m_list->updateTableByID(kOtherPatient);
+        QCOMPARE(shownRows(), 1);
+        clickCell(0, 5);
+        QVERIFY(shownReport());
+        QCOMPARE(shownReport()->findChild<QLabel *>(QStringLiteral("name_Label"))->text(), QStringLiteral("B2"));
+    }
+
+    // How each session ended shows in its own column beside the body part, from the session's
+    // own report; records whose report has no reason (stored before) show nothing there.
+    void endReasonColumn()
+    {
+        QVERIFY(openFreshDatabase(m_dir));
+        Training timedOut = training(kPatient, QStringLiteral("2024-01-03 08:00:00"));
+        timedOut.report.endReason = SessionEndReason::TimeOut;
+        Training older = training(kPatient, QStringLiteral("2024-01-02 08:00:00"));
+        Training otherPatient = training(kOtherPatient, QStringLiteral("2024-01-02 08:00:00"));
+        otherPatient.report.endReason = SessionEndReason::Emergency;
+        QVERIFY(store(timedOut) && store(older) && store(otherPatient, true));
+        QVERIFY(store(training(kPatient, QStringLiteral("2024-01-01 08:00:00")), false));
+        m_list->updateTableByID(kPatient);
+        QCOMPARE(shownRows(), 3);
+        QCOMPARE((QStringList{cell(0, 7), cell(1, 7), cell(2, 7)}), (QStringList{"训练时间到", "", ""}));
+        const QHeaderView *header = table()->horizontalHeader();
+        QCOMPARE(header->visualIndex(7), header->visualIndex(4) + 1);
+        const auto *heading = m_list->findChild<QLabel *>(QStringLiteral("endReasonHead_Label"));
+        const auto *part = m_list->findChild<QLabel *>(QStringLiteral("partHead_Label"));
+        QCOMPARE(heading->text(), QStringLiteral("结束原因"));
+        QCOMPARE(heading->x(), part->x() + part->width());
+        QCOMPARE(heading->width(), table()->columnWidth(7));
     }
 
     // The stored texts follow the interface language, also while a page is shown.

@@ -3,6 +3,7 @@
 #include "database/cdatabaseinterface.h"
 #include "database/databaseschema.h"
 #include "game/gamecontrol.h"
+#include "reports/discardreportdialog.h"
 #include "reports/reportdialogset.h"
 #include "reports/reportexport.h"
 #include "reports/reportshares.h"
@@ -22,6 +23,7 @@
 #include <QTranslator>
 #include <QtCharts/QChartView>
 #include <QtCharts/QPieSeries>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
@@ -160,8 +162,10 @@ private slots:
 
     void cleanup()
     {
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < 4; ++i) {
+            m_set->dialog(ReportLayout::E_REPORTLAYOUT(i))->findChild<DiscardReportDialog *>()->hide();
             m_set->dialog(ReportLayout::E_REPORTLAYOUT(i))->hide();
+        }
     }
 
     void cleanupTestCase() { m_set.reset(); }
@@ -448,27 +452,30 @@ private slots:
         QTest::addColumn<QString>("breakSql");
         QTest::addColumn<QString>("log");
         QTest::addColumn<QString>("mendSql");
+        QTest::addColumn<QString>("why");
         const QString trigger = QStringLiteral(
             "create trigger refuse before insert on %1 begin select raise(abort, 'disk trouble'); end");
         const QString dropTrigger = QStringLiteral("drop trigger refuse");
         // Each row catches a step that stays stored when a later one (or itself) fails.
         QTest::newRow("prescription refused") << trigger.arg(QLatin1String("TrainParamTable"))
-                                              << "插入处方信息失败！" << dropTrigger;
+                                              << "插入处方信息失败！" << dropTrigger << "disk trouble";
         QTest::newRow("report refused") << trigger.arg(QLatin1String("TrainReportTable"))
-                                        << "训练报告存储失败" << dropTrigger;
+                                        << "训练报告存储失败" << dropTrigger << "disk trouble";
         QTest::newRow("record refused") << trigger.arg(QLatin1String("TrainRecordTable"))
-                                        << "TrainRecord::on_createData_Btn_clicked" << dropTrigger;
+                                        << "TrainRecord::on_createData_Btn_clicked" << dropTrigger << "disk trouble";
         QTest::newRow("record table gone") << "drop table TrainRecordTable"
-                                           << "TrainRecord::on_createData_Btn_clicked" << QString();
+                                           << "TrainRecord::on_createData_Btn_clicked" << QString() << "TrainRecordTable";
     }
 
     // A save that fails at any step stores none of the three, keeps the old prescription and
-    // leaves the dialog open; the retry stores exactly one of each.
+    // leaves the dialog open with its data, saying why and what to do (it said nothing, and the
+    // next tap on close lost the training); the retry stores exactly one of each.
     void failedSaveStoresNothing()
     {
         QFETCH(QString, breakSql);
         QFETCH(QString, log);
         QFETCH(QString, mendSql);
+        QFETCH(QString, why);
         QVERIFY(openFreshDatabase(m_dir));
         CDatabaseInterface *db = CDatabaseInterface::getInstance();
         QVERIFY(db->insertRowTable(QStringLiteral("TrainParamTable"), TrainParamToVariantMap(sampleParam(10))));
@@ -481,9 +488,15 @@ private slots:
         {
             PromptAnswerer answerer;
             dialog->on_save_Btn_clicked();
-            QVERIFY(answerer.seen.isEmpty());
+            QCOMPARE(answerer.seen.size(), 1);
+            const QString told = answerer.seen.first();
+            QVERIFY2(told.startsWith(QStringLiteral("保存失败|")) && told.contains(why)
+                         && told.contains(QStringLiteral("再点击“保存”")) && told.contains(QStringLiteral("技术人员")),
+                     qPrintable(told));
         }
         QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->reportData().startTimeStr, sampleReport().startTimeStr);
+        QVERIFY(buttonShown(dialog, "save_Btn"));
         QCOMPARE(storedRowCount(QStringLiteral("TrainReportTable")), 0);
         QVERIFY(storedRowCount(QStringLiteral("TrainRecordTable")) <= 0);
         QVERIFY(db->execQuery(QStringLiteral("select * from TrainParamTable")) && db->getValuesSize() == 1);
@@ -501,34 +514,137 @@ private slots:
         QCOMPARE(storedRowCount(QStringLiteral("TrainRecordTable")), 1);
     }
 
-    // Catches a crash or a stray row on keys that are empty, malformed or unknown, and a
-    // delete that misses its report.
+    // Catches a crash or a stray row on keys that are empty, malformed or unknown, a delete that
+    // misses its report, and another patient's training of the same second found or deleted
+    // in its place.
     void lookUpAndDeleteByStartTime()
     {
         QVERIFY(openFreshDatabase(m_dir));
         ST_TrainReport broken = sampleReport();
         broken.startTimeStr = QStringLiteral("06/05/2023 7h");
-        for (const ST_TrainReport &report : {sampleReport(), broken})
-            QVERIFY(ReportStore::saveTraining(kPatient, sampleParam(30), report));
+        ST_TrainReport sameSecond = sampleReport();
+        sameSecond.ID = int(kPatient) + 1;
+        sameSecond.name = QStringLiteral("B2");
+        // The other patient's first: a look-up by the start alone would find it.
+        for (const ST_TrainReport &report : {sameSecond, sampleReport(), broken})
+            QVERIFY(ReportStore::saveTraining(uint32_t(report.ID), sampleParam(30), report));
 
-        const ST_TrainReport found = TrainReport::getReportDataByStartTime(QStringLiteral("2023-05-06 07:08:09"));
-        QCOMPARE(found.ID, int(kPatient));
+        const int patient = int(kPatient);
+        const ST_TrainReport found = TrainReport::getReportDataByStartTime(patient, QStringLiteral("2023-05-06 07:08:09"));
+        QCOMPARE(found.ID, patient);
+        QCOMPARE(found.name, QStringLiteral("A1"));
         QCOMPARE(found.markMsg, QStringLiteral("右侧偏瘫"));
         QCOMPARE(found.trainTime, 125);
-        QCOMPARE(TrainReport::getReportDataByStartTime(broken.startTimeStr).name, QStringLiteral("A1"));
+        QCOMPARE(TrainReport::getReportDataByStartTime(patient + 1, QStringLiteral("2023-05-06 07:08:09")).name,
+                 QStringLiteral("B2"));
+        QCOMPARE(TrainReport::getReportDataByStartTime(patient, broken.startTimeStr).name, QStringLiteral("A1"));
+        QCOMPARE(TrainReport::getReportDataByStartTime(patient + 1, broken.startTimeStr).ID, 0);
         for (const QString &key : {QString(), QStringLiteral("x' or '1'='1"), QStringLiteral("2023-05-06 07:08:10")}) {
-            QCOMPARE(TrainReport::getReportDataByStartTime(key).ID, 0);
+            QCOMPARE(TrainReport::getReportDataByStartTime(patient, key).ID, 0);
             // A record without its report opens an empty report.
-            QVERIFY(m_set->showReport(TrainReport::getReportDataByStartTime(key), false)->isVisible());
+            QVERIFY(m_set->showReport(TrainReport::getReportDataByStartTime(patient, key), false)->isVisible());
         }
 
-        QVERIFY(TrainReport::deleteReportByStartTime(QStringLiteral("2023-05-06 07:08:09")));
-        QCOMPARE(TrainReport::getReportDataByStartTime(QStringLiteral("2023-05-06 07:08:09")).ID, 0);
-        QCOMPARE(storedRowCount(QStringLiteral("TrainReportTable")), 1);
-        QCOMPARE(storedRowCount(QStringLiteral("TrainRecordTable")), 2); // records are the list's to delete
+        QVERIFY(TrainReport::deleteReportByStartTime(patient, QStringLiteral("2023-05-06 07:08:09")));
+        QCOMPARE(TrainReport::getReportDataByStartTime(patient, QStringLiteral("2023-05-06 07:08:09")).ID, 0);
+        QCOMPARE(TrainReport::getReportDataByStartTime(patient + 1, QStringLiteral("2023-05-06 07:08:09")).name,
+                 QStringLiteral("B2"));
+        QCOMPARE(storedRowCount(QStringLiteral("TrainReportTable")), 2);
+        QCOMPARE(storedRowCount(QStringLiteral("TrainRecordTable")), 3); // records are the list's to delete
     }
 
-    // ---- export ----
+    void unsavedReportAsksBeforeItCloses_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("isNew");
+        QTest::addColumn<int>("answer"); // -1 no question, 0 back to the report, 1 discard
+        // Each catches a finished training lost by one tap on that way out.
+        for (const char *way : {"close_Btn", "noSave_Btn", "Escape", "window close"}) {
+            QTest::addRow("%s, kept", way) << way << true << 0;
+            QTest::addRow("%s, discarded", way) << way << true << 1;
+        }
+        QTest::newRow("a stored report closes at once") << "close_Btn" << false << -1;
+    }
+
+    // The question names the training; the report closes (and says so) only when it is answered
+    // with "do not save", and stays savable otherwise.
+    void unsavedReportAsksBeforeItCloses()
+    {
+        QFETCH(QString, way);
+        QFETCH(bool, isNew);
+        QFETCH(int, answer);
+        QVERIFY(openFreshDatabase(m_dir));
+        ReportDialogBase *dialog = m_set->dialog(ReportLayout::TrainReport_E);
+        dialog->setReportData(sampleReport(), isNew);
+        QSignalSpy finished(dialog, &QDialog::finished);
+        if (way == QLatin1String("Escape"))
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        else if (way == QLatin1String("window close"))
+            dialog->close();
+        else
+            dialog->findChild<QPushButton *>(way)->click();
+        auto *question = dialog->findChild<DiscardReportDialog *>();
+        if (answer < 0) {
+            QVERIFY(!question->isVisible());
+            QVERIFY(!dialog->isVisible());
+            QCOMPARE(finished.count(), 1);
+            return;
+        }
+        QVERIFY2(question->isVisible(), "the question opened and the tap returned");
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(finished.count(), 0);
+        const QString asked = labelText(question, "question_Label");
+        QVERIFY2(asked.contains(QStringLiteral("A1")) && asked.contains(QStringLiteral("2023-05-06 07:08:09"))
+                     && asked.contains(QStringLiteral("2 分 5 秒")),
+                 qPrintable(asked));
+        QVERIFY(labelText(question, "notice_Label").contains(QStringLiteral("训练记录")));
+        answer ? question->on_confirm_Btn_clicked() : question->on_cancel_Btn_clicked();
+        QCOMPARE(dialog->isVisible(), answer == 0);
+        QCOMPARE(finished.count(), answer);
+        QCOMPARE(storedRowCount(QStringLiteral("TrainReportTable")), 0);
+        if (answer == 0) {
+            PromptAnswerer answerer;
+            dialog->findChild<QPushButton *>(QStringLiteral("save_Btn"))->click();
+            QCOMPARE(answerer.seen, QStringList{QStringLiteral("保存|报告保存成功")});
+            QCOMPARE(storedRowCount(QStringLiteral("TrainReportTable")), 1);
+        }
+    }
+
+    void endReasonShownWhenKnown_data()
+    {
+        QTest::addColumn<QVariant>("stored"); // the endReason value of the stored row
+        QTest::addColumn<QString>("shown");   // empty: the line is not shown
+        QTest::newRow("stored before sessions noted it") << QVariant() << "";
+        QTest::newRow("time out") << QVariant(int(SessionEndReason::TimeOut)) << "训练时间到";
+        QTest::newRow("trainer link lost") << QVariant(int(SessionEndReason::TrainerLinkLost)) << "训练仪连接中断";
+        QTest::newRow("unknown") << QVariant(0) << "未知";
+        // Catches a number of a newer program read as a wrong reason, or out of the table.
+        QTest::newRow("number of a newer program") << QVariant(99) << "未知";
+    }
+
+    // The reason is stored with the report, read back with it, and shown in every layout.
+    void endReasonShownWhenKnown()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QString, shown);
+        QVERIFY(openFreshDatabase(m_dir));
+        ST_TrainReport report = sampleReport();
+        report.endReason = sessionEndReasonFrom(stored);
+        QVERIFY(ReportStore::saveTraining(kPatient, sampleParam(30), report));
+        CDatabaseInterface *db = CDatabaseInterface::getInstance();
+        if (stored.toInt() == 99)
+            QVERIFY(db->execQuery(QStringLiteral("update TrainReportTable set endReason = 99")));
+        QVERIFY(db->execQuery(QStringLiteral("select endReason from TrainReportTable")) && db->getValuesSize() == 1);
+        QCOMPARE(db->getValues(0, 1).value(0).value(QStringLiteral("endReason")).isNull(), stored.isNull());
+        const ST_TrainReport read = ReportStore::getReportDataByStartTime(int(kPatient), report.startTimeStr);
+        for (int i = 0; i < 4; ++i) {
+            ReportDialogBase *dialog = m_set->dialog(ReportLayout::E_REPORTLAYOUT(i));
+            dialog->setReportData(read, false);
+            QCOMPARE(labelText(dialog, "endReason_Label"), shown);
+            QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("endReasonTitle_Label"))->isVisible(), !shown.isEmpty());
+            dialog->hide();
+        }
+    }
 
     void exportFileName_data()
     {

@@ -246,11 +246,13 @@ private slots:
 
     // ---- current patient ----
 
-    void currentPatientIsEmptyUntilSetAndSignalsEverySet()
+    // Catches a training of the first half second stored under patient 0 with an empty name:
+    // the default patient is current before anything sets one.
+    void currentPatientIsTheDefaultUntilSetAndSignalsEverySet()
     {
         CurrentUserData *user = CurrentUserData::getInstance();
-        QCOMPARE(user->getCurrentPatientMsg().ID, 0u);
-        QVERIFY(user->getCurrentPatientMsg().name.isEmpty());
+        QCOMPARE(user->getCurrentPatientMsg().ID, 100000u);
+        QCOMPARE(user->getCurrentPatientMsg().name, QStringLiteral("zenk"));
         QVERIFY(user->getCurrentPatientMsg().birthday.isNull());
 
         QSignalSpy spy(user, &CurrentUserData::signalUserChanged);

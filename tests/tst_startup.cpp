@@ -1,6 +1,7 @@
 #include "common/testworkdir.h"
 
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -164,6 +165,13 @@ private:
     }
 
     enum DatabaseStart { NewFile, KilledFirstStart, SomeTablesMissing };
+    enum BadDatabase { RandomBytes, Directory, CutFile, MissingFolder, DamagedPage, FailingUpgrade };
+
+    static QByteArray readBytes(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
 
 private slots:
     void initTestCase()
@@ -318,7 +326,8 @@ private slots:
         QCOMPARE(process.state(), QProcess::Running);
         stop(process);
 
-        const QStringList tables = schema(dbPath(dir));
+        QStringList tables = schema(dbPath(dir));
+        QVERIFY(tables.removeOne(QStringLiteral("NumberMarkTable:name,highest")));
         QCOMPARE(tables.size(), 5);
         QCOMPARE(tables.at(0), QStringLiteral("BLEDeviceMsg:deviceMac,deviceNo"));
         QCOMPARE(tables.at(1), patientTable);
@@ -345,21 +354,96 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("already an index named TrainParamTable")));
     }
 
-    // A database that cannot be used is logged and start-up carries on, the file left as it was.
-    void unusableDatabaseIsLoggedAndStartContinues()
+    void unusableDatabaseEndsTheStart_data()
+    {
+        QTest::addColumn<int>("kind");
+        // Each catches a database that cannot be used taken for an empty one: the patient list
+        // came up empty, as if every patient had been deleted, and every save failed later.
+        QTest::newRow("random bytes") << int(RandomBytes);
+        QTest::newRow("a directory") << int(Directory);
+        QTest::newRow("a cut file") << int(CutFile);
+        QTest::newRow("a missing folder") << int(MissingFolder);
+        QTest::newRow("a damaged page") << int(DamagedPage);
+        // Catches an upgrade that fails half-way and leaves the file changed.
+        QTest::newRow("an upgrade that fails") << int(FailingUpgrade);
+    }
+
+    // The box names the file, the problem and what to do; the program ends with -1 and the file
+    // is left exactly as it was.
+    void unusableDatabaseEndsTheStart()
+    {
+        QFETCH(int, kind);
+        TestWorkDir dir;
+        prepareFiles(dir);
+        const QString path = dbPath(dir);
+        const QString olderFile = QStringLiteral(ROTAFLEX_SOURCE_DIR "/tests/data/rotaflex-v0.db");
+        QByteArray bytes;
+        switch (kind) {
+        case RandomBytes: {
+            QRandomGenerator random(7);
+            bytes.resize(8192);
+            random.fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
+            break;
+        }
+        case Directory:
+            QVERIFY(QDir().mkpath(path));
+            break;
+        case CutFile:
+            bytes = readBytes(olderFile).left(8192);
+            break;
+        case MissingFolder:
+            QVERIFY(QDir(QFileInfo(path).path()).removeRecursively());
+            break;
+        case DamagedPage:
+            bytes = readBytes(olderFile);
+            bytes.replace(3 * 4096, 16, QByteArray(16, '\xff'));
+            break;
+        case FailingUpgrade:
+            QVERIFY(QFile::copy(olderFile, path));
+            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+            // A table holding the name of an index the upgrade makes.
+            execAll(path, {QStringLiteral("create table TrainReport_ID_startTimeStr (x INTEGER)")});
+            bytes = readBytes(path);
+            break;
+        }
+        if (!bytes.isEmpty() && kind != FailingUpgrade)
+            QVERIFY(dir.write(QStringLiteral("DependFile/DBFile/Rotaflex.db"), bytes));
+
+        QProcess process;
+        start(process, dir);
+        QVERIFY(process.waitForFinished(15000));
+        QCOMPARE(process.exitCode(), 255);
+        const QString text = log(dir);
+        QVERIFY2(text.contains(QStringLiteral("unattended: closing \"警告\"")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("the database cannot be used: ") + QFileInfo(path).absoluteFilePath()),
+                 qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("another copy")));
+        switch (kind) {
+        case Directory:
+            QVERIFY(QFileInfo(path).isDir());
+            break;
+        case MissingFolder:
+            QVERIFY(!QFileInfo::exists(QFileInfo(path).path()));
+            break;
+        default:
+            QCOMPARE(readBytes(path), bytes);
+            QVERIFY(!QFileInfo::exists(path + QStringLiteral("-journal")));
+        }
+    }
+
+    // A missing file in an existing folder is a first start: a new database, and the program runs.
+    void missingFileIsAFirstStart()
     {
         TestWorkDir dir;
         prepareFiles(dir);
-        dir.write(QStringLiteral("DependFile/DBFile/Rotaflex.db"), QByteArray(4096, 'x'));
+        QVERIFY(!QFileInfo::exists(dbPath(dir)));
         QProcess process;
         start(process, dir);
-        QTRY_VERIFY_WITH_TIMEOUT(log(dir).contains(QStringLiteral("Rotaflex.db open failed!")), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(log(dir).contains(QStringLiteral("Rotaflex.db: created the tables")), 15000);
         QTRY_VERIFY_WITH_TIMEOUT(guardHeld(), 15000);
         QCOMPARE(process.state(), QProcess::Running);
         stop(process);
-        QFile file(dbPath(dir));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), QByteArray(4096, 'x'));
+        QCOMPARE(schema(dbPath(dir)).size(), 6);
     }
 
     void missingStyleSheetAsksAndContinues()

@@ -11,6 +11,7 @@
 #include "fes/fescontroldialog.h"
 #include "fes/feslink.h"
 #include "fes/fessetting.h"
+#include "reports/discardreportdialog.h"
 #include "reports/reportdialogbase.h"
 #include "training/emergencystopdialog.h"
 #include "training/gamedisplaypage.h"
@@ -222,6 +223,8 @@ private slots:
         QVERIFY(r.trainTime > 0);
 
         report->on_noSave_Btn_clicked();
+        // The unsaved training is discarded once the question is answered.
+        report->findChild<DiscardReportDialog *>()->on_confirm_Btn_clicked();
         QTRY_VERIFY(m_game->gameStates().endsWith(0));
     }
 

@@ -14,9 +14,11 @@
 #include "training/verticaltohorizondialog.h"
 #include "ui_armorleg.h"
 #include "users/currentuserdata.h"
+#include "users/defaultpatientdialog.h"
 
 #include <QButtonGroup>
 #include <QDebug>
+#include <QStyle>
 #include <QTimer>
 
 using ModeSelection::Limb;
@@ -58,6 +60,8 @@ ArmOrLeg::ArmOrLeg(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::A
     m_toHorizontalDialog = new VerticalToHorizonDialog(this);
     m_toVerticalDialog = new HorizontalToVerticalDialog(this);
     m_loadingDialog = new ProtectGameStart(this);
+    m_defaultPatientDialog = new DefaultPatientDialog(this);
+    connect(m_defaultPatientDialog, &QDialog::finished, this, &ArmOrLeg::defaultPatientAnswered);
     connect(m_toHorizontalDialog, &QDialog::finished, this, &ArmOrLeg::positionAnswered);
     connect(m_toVerticalDialog, &QDialog::finished, this, &ArmOrLeg::positionAnswered);
 
@@ -110,7 +114,24 @@ ArmOrLeg::ArmOrLeg(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::A
     setForbidden(ui->upDownLimp_Button, true);
     selectDefaults();
     setFesMode(false);
+    connect(CurrentUserData::getInstance(), &CurrentUserData::signalUserChanged, this, &ArmOrLeg::showCurrentPatient);
+    showCurrentPatient();
     qDebug().noquote() << QStringLiteral("单上肢启动");
+}
+
+void ArmOrLeg::showCurrentPatient()
+{
+    const CurrentUserData *current = CurrentUserData::getInstance();
+    const ST_PatientMsg patient = current->getCurrentPatientMsg();
+    QLabel *label = ui->currentPatient_Label;
+    const QString name = label->fontMetrics().elidedText(patient.name, Qt::ElideRight, 360);
+    // One pass: a stored name that holds "%1" stays as it is.
+    label->setText(current->isDefaultPatient()
+                       ? tr("当前患者：%1（%2，默认患者，未选择）").arg(name, QString::number(patient.ID))
+                       : tr("当前患者：%1（%2）").arg(name, QString::number(patient.ID)));
+    label->setProperty("defaultPatient", current->isDefaultPatient());
+    label->style()->unpolish(label);
+    label->style()->polish(label);
 }
 
 ArmOrLeg::~ArmOrLeg() = default;
@@ -217,6 +238,7 @@ void ArmOrLeg::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange) {
         ui->retranslateUi(this);
+        showCurrentPatient();
     }
     QWidget::changeEvent(event);
 }
@@ -467,6 +489,29 @@ void ArmOrLeg::requestStart(StartKind kind)
     if (m_startClicks > 1)
         return;
     m_pendingStart = kind;
+    // A training of nobody in particular is stored under the default patient: once per login the
+    // therapist is asked whether that is meant. The answer comes back by signal.
+    CurrentUserData *current = CurrentUserData::getInstance();
+    if (current->isDefaultPatient() && !current->defaultPatientAccepted()) {
+        m_defaultPatientDialog->open();
+        return;
+    }
+    askPosition();
+}
+
+void ArmOrLeg::defaultPatientAnswered()
+{
+    if (!m_defaultPatientDialog->isConfirmed()) {
+        // Off to choose a patient: the next start asks again.
+        m_startClicks = 0;
+        return;
+    }
+    CurrentUserData::getInstance()->setDefaultPatientAccepted(true);
+    askPosition();
+}
+
+void ArmOrLeg::askPosition()
+{
     // The crank must stand as the limb needs it; the answer comes back by signal.
     if (ui->upLimp_Button->isChecked() || ui->upDownLimp_Button->isChecked())
         m_toHorizontalDialog->open();

@@ -7,6 +7,7 @@
 #include <memory>
 
 class AdvancedDialog;
+class DefaultPatientDialog;
 class HorizontalToVerticalDialog;
 class MachineStartDialog;
 class ParamTipsDialog;
@@ -90,10 +91,14 @@ protected:
 private:
     enum class StartKind { Cycling, FesCycling };
 
-    // Start, in the steps that may wait for a position prompt.
+    // Start, in the steps that may wait for the default-patient question and a position prompt.
     void requestStart(StartKind kind);
+    void defaultPatientAnswered();
+    void askPosition();
     void positionAnswered(int result);
     void continueStart();
+    // Who the training will be stored under.
+    void showCurrentPatient();
 
     void selectDefaults();
     void selectGame(int index);
@@ -126,6 +131,7 @@ private:
     QTimer *m_startLockTimer = nullptr;
     QTimer *m_loadingTimer = nullptr;
     AdvancedDialog *m_advancedDialog = nullptr;
+    DefaultPatientDialog *m_defaultPatientDialog = nullptr;
     PrescriptionDialog *m_prescriptionDialog = nullptr;
     MachineStartDialog *m_machineStartDialog = nullptr;
     VerticalToHorizonDialog *m_toHorizontalDialog = nullptr;

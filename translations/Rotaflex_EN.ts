@@ -174,6 +174,14 @@
         <source>设定速度已超30r/min，确认使用该速度训练吗？</source>
         <translation>The set speed is above 30 r/min. Train at this speed?</translation>
     </message>
+    <message>
+        <source>当前患者：%1（%2，默认患者，未选择）</source>
+        <translation>Current patient: %1 (%2, default patient, none chosen)</translation>
+    </message>
+    <message>
+        <source>当前患者：%1（%2）</source>
+        <translation>Current patient: %1 (%2)</translation>
+    </message>
 </context>
 <context>
     <name>BLEItem</name>
@@ -355,6 +363,29 @@
     </message>
 </context>
 <context>
+    <name>DefaultPatientDialog</name>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>如需选择患者，请点击标题栏上的姓名按钮，在患者页面中选择。仍以默认患者开始训练吗？</source>
+        <translation>To choose a patient, tap the name button in the title bar and pick one on the patient page. Start the training for the default patient anyway?</translation>
+    </message>
+    <message>
+        <source>去选择患者</source>
+        <translation>Choose a patient</translation>
+    </message>
+    <message>
+        <source>开始训练</source>
+        <translation>Start Training</translation>
+    </message>
+    <message>
+        <source>尚未选择患者：本次训练将记在默认患者 %1（编号 %2）名下。</source>
+        <translation>No patient is chosen: this training will be stored under the default patient %1 (number %2).</translation>
+    </message>
+</context>
+<context>
     <name>DeleteReportDialog</name>
     <message>
         <source>提示</source>
@@ -398,6 +429,33 @@
     <message>
         <source>确认</source>
         <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>该患者的训练记录、报告和处方仍保留在数据库中，但无法再从患者列表查看；其编号不会再分配给新患者。</source>
+        <translation>The patient's training records, reports and prescription stay in the database but can no longer be opened from the patient list; the number is never given to a new patient.</translation>
+    </message>
+</context>
+<context>
+    <name>DiscardReportDialog</name>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>不保存将丢失本次训练的报告、训练记录和处方，且无法恢复。</source>
+        <translation>Without saving, the report, the training record and the prescription of this training are lost for good.</translation>
+    </message>
+    <message>
+        <source>返回报告</source>
+        <translation>Back to the report</translation>
+    </message>
+    <message>
+        <source>不保存</source>
+        <translation>Don't Save</translation>
+    </message>
+    <message>
+        <source>%1 的训练（开始于 %2，时长 %3 分 %4 秒）尚未保存，确认不保存吗？</source>
+        <translation>The training of %1 (started %2, %3 min %4 s) is not saved yet. Close it without saving?</translation>
     </message>
 </context>
 <context>
@@ -1146,6 +1204,18 @@
         <source>报告导出成功</source>
         <translation>The report has been exported</translation>
     </message>
+    <message>
+        <source>保存失败</source>
+        <translation>Save failed</translation>
+    </message>
+    <message>
+        <source>本次训练的报告没有保存：%1</source>
+        <translation>The report of this training was not saved: %1</translation>
+    </message>
+    <message>
+        <source>训练数据仍在此窗口中。请检查电脑的磁盘空间后再点击“保存”，或先点击“导出”存为 PDF 文件；仍无法保存时，请联系技术人员。</source>
+        <translation>The training data are still in this window. Check the computer's free disk space and tap "Save" again, or tap "Export" to keep it as a PDF file first; if it still cannot be saved, call the technician.</translation>
+    </message>
 </context>
 <context>
     <name>SelectUserDialog</name>
@@ -1164,6 +1234,53 @@
     <message>
         <source>确认</source>
         <translation>Confirm</translation>
+    </message>
+</context>
+<context>
+    <name>SessionEndReason</name>
+    <message>
+        <source>未知</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>手动停止</source>
+        <translation>Stopped by the therapist</translation>
+    </message>
+    <message>
+        <source>训练时间到</source>
+        <translation>Training time over</translation>
+    </message>
+    <message>
+        <source>第三次痉挛</source>
+        <translation>Third spasm</translation>
+    </message>
+    <message>
+        <source>转速过高</source>
+        <translation>Over-speed</translation>
+    </message>
+    <message>
+        <source>急停</source>
+        <translation>Emergency Stop</translation>
+    </message>
+    <message>
+        <source>训练仪连接中断</source>
+        <translation>Trainer link lost</translation>
+    </message>
+    <message>
+        <source>电刺激连接中断</source>
+        <translation>Stimulation link lost</translation>
+    </message>
+    <message>
+        <source>游戏结束</source>
+        <translation>Game ended</translation>
+    </message>
+    <message>
+        <source>返回退出</source>
+        <translation>Left with the back button</translation>
+    </message>
+    <message>
+        <source>程序退出</source>
+        <translation>Program ended</translation>
     </message>
 </context>
 <context>
@@ -1388,8 +1505,16 @@
         <translation>Warning</translation>
     </message>
     <message>
-        <source>数据库建表失败：%1</source>
-        <translation>Creating the database tables failed: %1</translation>
+        <source>数据库文件无法使用：%1</source>
+        <translation>The database file cannot be used: %1</translation>
+    </message>
+    <message>
+        <source>问题：%1</source>
+        <translation>Problem: %1</translation>
+    </message>
+    <message>
+        <source>程序将退出，以免已存储的患者和训练看似丢失。请从备份恢复该文件，或联系技术人员。</source>
+        <translation>The program ends so that stored patients and trainings do not appear to be lost. Restore the file from a backup, or call the technician.</translation>
     </message>
 </context>
 <context>
@@ -1583,6 +1708,10 @@
         <source>页</source>
         <translation>page</translation>
     </message>
+    <message>
+        <source>结束原因</source>
+        <translation>Ended by</translation>
+    </message>
 </context>
 <context>
     <name>TrainReport</name>
@@ -1710,6 +1839,10 @@
         <source>保存</source>
         <translation>Save</translation>
     </message>
+    <message>
+        <source>结束原因:</source>
+        <translation>Ended by:</translation>
+    </message>
 </context>
 <context>
     <name>TrainReportThreeTwo</name>
@@ -1824,6 +1957,10 @@
     <message>
         <source>保存</source>
         <translation>Save</translation>
+    </message>
+    <message>
+        <source>结束原因:</source>
+        <translation>Ended by:</translation>
     </message>
 </context>
 <context>
@@ -1944,6 +2081,10 @@
         <source>保存</source>
         <translation>Save</translation>
     </message>
+    <message>
+        <source>结束原因:</source>
+        <translation>Ended by:</translation>
+    </message>
 </context>
 <context>
     <name>TrainReportTwoTwo</name>
@@ -2054,6 +2195,10 @@
     <message>
         <source>%1岁</source>
         <translation>%1 years</translation>
+    </message>
+    <message>
+        <source>结束原因:</source>
+        <translation>Ended by:</translation>
     </message>
 </context>
 <context>

@@ -6,6 +6,8 @@ CurrentUserData *CurrentUserData::getInstance()
     return instance;
 }
 
+CurrentUserData::CurrentUserData() : m_patient(defaultPatient()) {}
+
 ST_PatientMsg CurrentUserData::getCurrentPatientMsg() const
 {
     return m_patient;
@@ -23,4 +25,9 @@ ST_PatientMsg CurrentUserData::defaultPatient()
     patient.ID = 100000;
     patient.name = QStringLiteral("zenk");
     return patient;
+}
+
+bool CurrentUserData::isDefaultPatient() const
+{
+    return m_patient.ID == defaultPatient().ID;
 }

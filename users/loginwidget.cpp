@@ -4,6 +4,7 @@
 #include "fes/fesquitswitch.h"
 #include "platform/systempower.h"
 #include "ui_loginwidget.h"
+#include "users/currentuserdata.h"
 #include "users/shutdeondialog.h"
 
 #include <QCoreApplication>
@@ -99,6 +100,8 @@ void LoginWidget::on_confirm_Btn_clicked()
     case OperatorAccount::Accepted:
         break;
     }
+    // A new login answers the default-patient question anew.
+    CurrentUserData::getInstance()->startLogin();
     emit signalResult(1);
     // Unticked, the remember file keeps what an earlier login left in it.
     if (m_ui->remember_RadioButton->isChecked() && !m_account.remember(userName, password))

@@ -1,9 +1,13 @@
 #include "users/patientstore.h"
 
 #include "database/cdatabaseinterface.h"
+#include "database/databasemigration.h"
+#include "database/databaseschema.h"
 #include "users/patientrules.h"
 
 #include <QDebug>
+
+#include <limits>
 
 namespace {
 
@@ -58,16 +62,37 @@ bool PatientStore::search(const QString &text, QList<ST_PatientMsg> *patients)
     return true;
 }
 
-uint32_t PatientStore::nextNumber()
+bool PatientStore::highestNumber(qint64 *highest)
 {
     CDatabaseInterface *db = CDatabaseInterface::getInstance();
-    if (!db->execQuery(QStringLiteral("select * from PatientTable  order by ID DESC"))) {
-        qDebug().noquote() << QStringLiteral("new patient number:") << db->getLastError();
+    const QString mark = QLatin1String(DatabaseMigration::kNumberMarkTable);
+    *highest = 0;
+    // The mark remembers the numbers of deleted patients; the tables cover rows stored around it.
+    QStringList statements;
+    if (db->tableExists(mark))
+        statements << QStringLiteral("select highest as n from %1 where name = 'PatientTable'").arg(mark);
+    for (const QString &table : DatabaseSchema::tableNames()) {
+        if (table != QLatin1String("BLEDeviceMsg") && db->tableExists(table))
+            statements << QStringLiteral("select max(ID) as n from %1 where typeof(ID) = 'integer'").arg(table);
+    }
+    for (const QString &sql : statements) {
+        if (!db->execQuery(sql))
+            return false;
+        if (db->getValuesSize() > 0)
+            *highest = qMax(*highest, db->getValues(0, 1).value(0).value(QStringLiteral("n")).toLongLong());
+    }
+    return true;
+}
+
+uint32_t PatientStore::nextNumber()
+{
+    qint64 highest = 0;
+    if (!highestNumber(&highest)) {
+        qDebug().noquote() << QStringLiteral("new patient number:")
+                           << CDatabaseInterface::getInstance()->getLastError();
         return kFirstNumber;
     }
-    if (db->getValuesSize() < 1)
-        return kFirstNumber;
-    return variantMapToPatient(db->getValues(0, 1).value(0)).ID + 1;
+    return uint32_t(qBound<qint64>(kFirstNumber, highest + 1, std::numeric_limits<uint32_t>::max()));
 }
 
 bool PatientStore::find(int ID, ST_PatientMsg *patient)
@@ -85,7 +110,52 @@ bool PatientStore::find(int ID, ST_PatientMsg *patient)
 
 bool PatientStore::insert(const ST_PatientMsg &patient)
 {
-    return CDatabaseInterface::getInstance()->insertRowTable(kTable, PatientToVariantMap(patient));
+    CDatabaseInterface *db = CDatabaseInterface::getInstance();
+    if (!db->beginTransaction())
+        return false;
+    if (db->insertRowTable(kTable, PatientToVariantMap(patient)) && raiseMark(patient.ID) && db->commitTransaction())
+        return true;
+    const QString error = db->getLastError();
+    db->rollbackTransaction();
+    qDebug().noquote() << QStringLiteral("storing the patient failed:") << error;
+    return false;
+}
+
+bool PatientStore::insertNew(ST_PatientMsg *patient)
+{
+    CDatabaseInterface *db = CDatabaseInterface::getInstance();
+    if (!db->beginTransaction())
+        return false;
+    // Counted inside the transaction that stores the patient: the number is above every number
+    // any table has held when it is taken.
+    qint64 highest = 0;
+    bool ok = highestNumber(&highest);
+    const qint64 next = qMax<qint64>(kFirstNumber, highest + 1);
+    if (ok && next > std::numeric_limits<uint32_t>::max()) {
+        ok = false;
+        qDebug().noquote() << QStringLiteral("no patient number is left above") << highest;
+    }
+    ST_PatientMsg numbered = *patient;
+    numbered.ID = uint32_t(next);
+    ok = ok && db->insertRowTable(kTable, PatientToVariantMap(numbered)) && raiseMark(numbered.ID)
+         && db->commitTransaction();
+    if (ok) {
+        *patient = numbered;
+        return true;
+    }
+    const QString error = db->getLastError();
+    db->rollbackTransaction();
+    qDebug().noquote() << QStringLiteral("storing the new patient failed:") << error;
+    return false;
+}
+
+bool PatientStore::raiseMark(uint32_t number)
+{
+    return CDatabaseInterface::getInstance()->execQuery(
+        QStringLiteral("insert into %1 (name, highest) values ('PatientTable', ?) "
+                       "on conflict(name) do update set highest = max(highest, excluded.highest)")
+            .arg(QLatin1String(DatabaseMigration::kNumberMarkTable)),
+        {qint64(number)});
 }
 
 bool PatientStore::update(const ST_PatientMsg &patient)

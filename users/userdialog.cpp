@@ -88,7 +88,9 @@ void UserDialog::on_save_Btn_clicked()
     }
     patient.age = patient.birthday.isValid() ? QDate::currentDate().year() - patient.birthday.year()
                                              : m_loaded.age;
-    const bool saved = m_type == 0 ? PatientStore::insert(patient) : PatientStore::update(patient);
+    const bool saved = m_type == 0 ? PatientStore::insertNew(&patient) : PatientStore::update(patient);
+    if (saved && m_type == 0)
+        m_ui->ID_LineEdit->setText(QString::number(patient.ID));
     if (!saved) {
         // The form stays open: what was typed is not lost with a failed save.
         QMessageBox::information(this, tr("提示"), CDatabaseInterface::getInstance()->getLastError());

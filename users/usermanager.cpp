@@ -231,6 +231,7 @@ void UserManager::on_deleteUser_Btn_clicked()
     ST_PatientMsg patient;
     if (!lookUpSelected(&patient))
         return;
+    m_deleteDialog->setUser(patient);
     m_deleteDialog->exec();
     if (!m_deleteDialog->isConfirmed())
         return;

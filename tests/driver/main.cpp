@@ -236,6 +236,12 @@ private:
             say(QStringLiteral("start on the mode page; page %1").arg(pageNumber()));
             return false;
         }
+        // The default patient is asked about once per login: a driven run trains it.
+        if (QWidget *question = shownWindow("DefaultPatientDialog")) {
+            buttonIn(question, "confirm_Btn")->click();
+            say(QStringLiteral("training the default patient confirmed; page %1").arg(pageNumber()));
+            return false;
+        }
         for (const char *prompt : {"VerticalToHorizonDialog", "HorizontalToVerticalDialog"}) {
             QWidget *dialog = shownWindow(prompt);
             if (!dialog)

@@ -8,6 +8,7 @@
 #include "comm/deviceframe.h"
 #include "comm/deviceprotocol.h"
 #include "fes/fesframe.h"
+#include "stampedsim.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -32,71 +33,6 @@
 namespace {
 
 constexpr int kDefaultRuns = 20;
-
-// Runs the event loop until condition holds or ms have passed.
-template<typename Condition>
-bool waitFor(Condition condition, int ms)
-{
-    const QDeadlineTimer deadline(ms);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(1, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
-
-// A simulator whose output lines are stamped with the bench clock as they arrive.
-class StampedSim
-{
-public:
-    StampedSim(const QString &program, const QStringList &arguments, const QString &folder, const QElapsedTimer &clock)
-        : m_clock(clock)
-    {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &m_process, [this] {
-            m_partial += m_process.readAllStandardOutput();
-            int newline;
-            while ((newline = m_partial.indexOf('\n')) >= 0) {
-                m_lines << qMakePair(QString::fromUtf8(m_partial.left(newline)), m_clock.nsecsElapsed());
-                m_partial.remove(0, newline + 1);
-            }
-        });
-        m_process.setWorkingDirectory(folder);
-        m_process.start(program, arguments);
-    }
-    ~StampedSim()
-    {
-        m_process.kill();
-        m_process.waitForFinished(1000);
-    }
-
-    // When the first line starting with prefix arrived, in ns of the clock; -1 before it did.
-    qint64 stamp(const QString &prefix) const
-    {
-        for (const auto &line : m_lines) {
-            if (line.first.startsWith(prefix))
-                return line.second;
-        }
-        return -1;
-    }
-    QString line(const QString &prefix) const
-    {
-        for (const auto &line : m_lines) {
-            if (line.first.startsWith(prefix))
-                return line.first;
-        }
-        return QString();
-    }
-
-private:
-    const QElapsedTimer &m_clock;
-    QProcess m_process;
-    QByteArray m_partial;
-    QList<QPair<QString, qint64>> m_lines;
-};
 
 bool writeToPty(const QString &path, const QByteArray &bytes)
 {
@@ -138,7 +74,7 @@ bool runOnce(const QElapsedTimer &clock, Run *run)
                         QStringLiteral("127.0.0.1:%1").arg(program.localPort()), QStringLiteral("--watchdog"),
                         QStringLiteral("600")},
                        dir.path(), clock);
-    if (!waitFor([&] { return !fes.line(QStringLiteral("ready:")).isEmpty()
+    if (!waitUntil([&] { return !fes.line(QStringLiteral("ready:")).isEmpty()
                                       && !trainer.line(QStringLiteral("ready:")).isEmpty(); }, 5000)) {
         std::fprintf(stderr, "the simulators did not come up\n");
         return false;
@@ -170,7 +106,7 @@ bool runOnce(const QElapsedTimer &clock, Run *run)
     program.writeDatagram(DeviceFrame::wrap(DeviceFrame::bicycleParamPayload(record)), QHostAddress::LocalHost,
                           quint16(trainerPort));
     if (!writeToPty(fesLink, switchOn)
-        || !waitFor([&] { return fes.stamp(QStringLiteral("rx dev=1 ch=1 output on")) >= 0
+        || !waitUntil([&] { return fes.stamp(QStringLiteral("rx dev=1 ch=1 output on")) >= 0
                                          && trainer.stamp(QStringLiteral("rx start")) >= 0; }, 3000)) {
         std::fprintf(stderr, "the program's output or motor did not start\n");
         return false;
@@ -178,7 +114,7 @@ bool runOnce(const QElapsedTimer &clock, Run *run)
     program.close();
 
     auto client = std::make_unique<GuardianClient>();
-    if (!client->start(QStringLiteral(GUARDIAN)) || !waitFor([&] { return client->isConnected(); }, 5000)) {
+    if (!client->start(QStringLiteral(GUARDIAN)) || !waitUntil([&] { return client->isConnected(); }, 5000)) {
         std::fprintf(stderr, "no guardian\n");
         return false;
     }
@@ -188,7 +124,7 @@ bool runOnce(const QElapsedTimer &clock, Run *run)
         QFile log(dir.filePath(QStringLiteral("DependFile/log/guardian.log")));
         return log.open(QIODevice::ReadOnly) && log.readAll().contains("outputs may be on 1");
     };
-    if (!waitFor(guardianHeard, 3000)) {
+    if (!waitUntil(guardianHeard, 3000)) {
         std::fprintf(stderr, "the guardian did not hear the hazard\n");
         return false;
     }
@@ -196,13 +132,13 @@ bool runOnce(const QElapsedTimer &clock, Run *run)
     const qint64 guardianPid = client->guardianProcessId();
     const qint64 death = clock.nsecsElapsed();
     client.reset();
-    if (!waitFor([&] { return fes.stamp(QStringLiteral("rx dev=1 shut down all boxes")) >= 0
+    if (!waitUntil([&] { return fes.stamp(QStringLiteral("rx dev=1 shut down all boxes")) >= 0
                                       && trainer.stamp(QStringLiteral("rx stop")) >= 0; }, 3000)) {
         std::fprintf(stderr, "the guardian did not act\n");
         return false;
     }
     // The guardian writes its last log lines into the folder before it ends.
-    if (!waitFor([pid = guardianPid] { return ::kill(pid_t(pid), 0) != 0; }, 3000)) {
+    if (!waitUntil([pid = guardianPid] { return ::kill(pid_t(pid), 0) != 0; }, 3000)) {
         std::fprintf(stderr, "the guardian did not end\n");
         return false;
     }
@@ -211,14 +147,6 @@ bool runOnce(const QElapsedTimer &clock, Run *run)
     run->stopMs = double(trainer.stamp(QStringLiteral("rx stop")) - death) / 1e6;
     QDir::setCurrent(QDir::tempPath());
     return true;
-}
-
-void printRow(const char *what, std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const double median = values.size() % 2 ? values[values.size() / 2]
-                                            : (values[values.size() / 2 - 1] + values[values.size() / 2]) / 2.0;
-    std::printf("%-34s %8.1f %8.1f %8.1f\n", what, values.front(), median, values.back());
 }
 
 } // namespace

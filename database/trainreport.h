@@ -41,3 +41,4 @@ QVariantMap TrainReportToVariantMap(const ST_TrainReport &report);
 
 // 32 lower-case hexadecimal digits.
 QString newRowUuid();
+Q_DECLARE_METATYPE(ST_TrainReport)

@@ -98,10 +98,21 @@ void ReportDialogBase::showButtons(bool save, bool import)
         button->setVisible(import);
 }
 
+bool ReportDialogBase::hasMeasuredData(const ST_TrainReport &report)
+{
+    return report.averageSpeed >= 0 && report.maxSpeed >= 0;
+}
+
 void ReportDialogBase::setReportData(const ST_TrainReport &report, bool isNew)
 {
-    showButtons(isNew, true);
-    m_isNew = isNew;
+    // A session without one measured value has nothing to file: it can be read, not saved.
+    const bool saveable = isNew && hasMeasuredData(report);
+    showButtons(saveable, true);
+    if (isNew && !saveable) {
+        if (auto *button = findChild<QPushButton *>(QStringLiteral("noSave_Btn")))
+            button->setVisible(true);
+    }
+    m_isNew = saveable;
     m_report = report;
     fillTexts();
     qDebug() << "最终模式" << report.bodyIndex;
@@ -129,8 +140,10 @@ void ReportDialogBase::fillTexts()
     setText("spasmTimes_Label", QString::number(r.spasmTimes));
     setText("avgResistance_Label", QString::number(double(r.averangeResistance), 'g', 6));
     setText("maxResistance_Label", QString::number(double(r.maxResistance), 'g', 6));
-    setText("maxSpeed_Label", QString::number(r.maxSpeed));
-    setText("averageSpeed_Label", QString::number(r.averageSpeed));
+    // A value the session could not measure (no live data) is shown as none, never as a number.
+    const auto measured = [](int value) { return value < 0 ? QStringLiteral("–") : QString::number(value); };
+    setText("maxSpeed_Label", measured(r.maxSpeed));
+    setText("averageSpeed_Label", measured(r.averageSpeed));
     showEndReason();
 }
 

@@ -25,6 +25,8 @@ public:
     // Fills the form and shows it without waiting (open()): the caller may be a receive path.
     // Save and do-not-save are offered for a new report only.
     void setReportData(const ST_TrainReport &report, bool isNew);
+    // False for a session that measured nothing (no live data): it is offered no save.
+    static bool hasMeasuredData(const ST_TrainReport &report);
     ST_TrainReport reportData() const;
 
     // The report area as it goes into the PDF, at twice the screen's resolution.

@@ -38,6 +38,9 @@ ST_PieShare ReportShares::pie(qreal first, qreal second)
 
 ST_PieShare ReportShares::balance(const ST_TrainReport &report)
 {
+    // Not measured (no live data, both shares -1): an empty pie, as when no balance was kept.
+    if (report.leftBalance < 0 && report.rightBalance < 0)
+        return pie(0, 0);
     if (report.bodyIndex == kLowerLimb)
         return pie(report.leftBalance, report.rightBalance);
     return pie(report.rightBalance, report.leftBalance);

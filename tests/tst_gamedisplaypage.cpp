@@ -6,6 +6,7 @@
 #include "common/gamepeer.h"
 #include "common/modalcloser.h"
 #include "common/testworkdir.h"
+#include "database/sessionendreason.h"
 #include "fes/fescontroldialog.h"
 #include "fes/feslink.h"
 #include "game/gamecontrol.h"
@@ -158,7 +159,12 @@ private:
     }
 
     void setUp(const ST_BicycleParam &p) { IceModule::getInstance()->setBicycleParam(p); }
-    void start() { m_page->on_start_Btn_clicked(); }
+    // The trainer answers (a heartbeat reply), then the start.
+    void start()
+    {
+        m_page->slotReceiveData(QByteArray::fromHex("BA040200000000DC"));
+        m_page->on_start_Btn_clicked();
+    }
     ReportDialogBase *shownReport() const
     {
         for (auto layout : {ReportLayout::TrainReport_E, ReportLayout::TrainReportThreeTwo_E,
@@ -325,8 +331,9 @@ private slots:
         QTest::newRow("upper and lower limb, isokinetic") << 2 << 3 << int(ReportLayout::TrainReport_E);
     }
 
-    // Stop without any live data: the statistics are the shown set values; the report dialog of
-    // the limb and mode opens, and closing it closes the game.
+    // Stop without any live data: nothing was measured, so no speed is reported (the set speed
+    // was never measured) and there is nothing to save; the resistance values are the set ones;
+    // the report dialog of the limb and mode opens, and closing it closes the game.
     void stopChoosesTheReport()
     {
         QFETCH(int, limb);
@@ -340,8 +347,10 @@ private slots:
         QVERIFY(report);
         QCOMPARE(report, m_page->reportDialogs().dialog(ReportLayout::E_REPORTLAYOUT(layout)));
         const ST_TrainReport r = report->reportData();
-        QCOMPARE(r.maxSpeed, 14);
-        QCOMPARE(r.averageSpeed, 14);
+        QCOMPARE(r.maxSpeed, -1);
+        QCOMPARE(r.averageSpeed, -1);
+        QVERIFY(!report->findChild<QPushButton *>(QStringLiteral("save_Btn"))->isVisible());
+        QCOMPARE(report->findChild<QLabel *>(QStringLiteral("maxSpeed_Label"))->text(), QStringLiteral("–"));
         QCOMPARE(r.maxResistance, 7.0f);
         QCOMPARE(r.averangeResistance, 7.0f);
         QCOMPARE(r.minResistance, 7.0f);
@@ -353,9 +362,9 @@ private slots:
         QCOMPARE(m_game->messages(1).last().value(QStringLiteral("speed")).toDouble(), 0.0);
         QCOMPARE(m_game->gameStates(), QList<int>{1});
 
+        // Nothing measured, nothing to lose: it closes without a question.
         report->on_noSave_Btn_clicked();
-        // The unsaved training is discarded once the question is answered.
-        report->findChild<DiscardReportDialog *>()->on_confirm_Btn_clicked();
+        QVERIFY(!report->findChild<DiscardReportDialog *>()->isVisible());
         QTRY_COMPARE(m_game->gameStates(), (QList<int>{1, 0}));
     }
 
@@ -537,13 +546,17 @@ private slots:
         QCOMPARE(m_page->trainReport().activeTime, 0);
         QCOMPARE(outputsSwitchedOff(), allEightOutputs());
         QCOMPARE(fesSession.count(), 1);
-        QCOMPARE(m_game->gameStates().last(), 0);
+        QCOMPARE(controlCodes().last(), 0); // the stop goes out with the emergency itself
+        QVERIFY(!m_game->gameStates().contains(0)); // the game waits for the report
 
         deliver(liveFrame(record({{18, 1}})));
         QCOMPARE(m_page->spasmCount(), 1); // absorbed while the prompt is up
         deliver(liveFrame(record({})));
         QVERIFY(!prompt<EmergencyStopDialog>()->isVisible());
         QCOMPARE(IceModule::getInstance()->getEmergencyState(), 0);
+        // Once the prompt is gone the session's report says why it ended.
+        QVERIFY(shownReport());
+        QCOMPARE(int(*shownReport()->reportData().endReason), int(SessionEndReason::Emergency));
 
         deliver(liveFrame(record({{18, 1}})));
         for (int tap = 1; tap <= 31; ++tap)

@@ -192,6 +192,7 @@ private slots:
         mode->findChild<VerticalToHorizonDialog *>()->on_confirm_Btn_clicked();
         GameDisplayPage *training = window.trainingPage();
         QTRY_VERIFY2_WITH_TIMEOUT(training->isVisible(), "the started game reports running and the training page comes up", 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(training->session().isTrainerAnswering(), 3000);
         training->findChild<QPushButton *>(QStringLiteral("start_Btn"))->click();
         QTRY_VERIFY2_WITH_TIMEOUT(m_trainer->hasLine(QStringLiteral("rx start limb=0 mode=10 speed=5 resistance=10")),
                                   qPrintable(m_trainer->output()), 3000);
@@ -577,6 +578,7 @@ private slots:
         QCOMPARE(bytesOf(training->bicycleParam()).toHex(' '), expected.toHex(' '));
         QCOMPARE(fields(GameControl::getInstance()->getTrainParam()), (QList<int>{patient(), 3, 1, 5, 7, 12, 0, 1, 3, 4}));
 
+        QTRY_VERIFY_WITH_TIMEOUT(training->session().isTrainerAnswering(), 3000);
         training->findChild<QPushButton *>(QStringLiteral("start_Btn"))->click();
         QTRY_VERIFY2_WITH_TIMEOUT(m_trainer->hasLine(QStringLiteral(
                                       "rx start limb=3 mode=1 speed=12 resistance=7 direction=backward spasm=on/3 torque=0")),

@@ -117,6 +117,7 @@ private slots:
         m_session = std::make_unique<TrainingSession>(m_trainer, m_stim, m_game);
         m_session->setClock([this] { return m_now; });
         m_session->prepare();
+        m_session->receiveFrame(QByteArray::fromHex("BA040200000000DC")); // the trainer answers
     }
 
     void waysOut_data()
@@ -134,7 +135,7 @@ private slots:
         for (const auto &way : ways) {
             const bool report = way.second == Reason::StopButton || way.second == Reason::TimeOut
                 || way.second == Reason::OverSpeed || way.second == Reason::TrainerLinkLost
-                || way.second == Reason::FesLinkLost;
+                || way.second == Reason::FesLinkLost || way.second == Reason::GameEnded;
             QTest::newRow(way.first) << QString::fromLatin1(way.first) << int(way.second) << report;
         }
     }
@@ -185,7 +186,8 @@ private slots:
             }
             QCOMPARE(m_stim.motions(), 0); // none at 120 r/min
         } else if (way == QLatin1String("trainer link lost")) {
-            for (int tick = 0; tick < TrainingSession::kHeartChecksEvery; ++tick)
+            // The first check still counts the reply of the start; the second finds none.
+            for (int tick = 0; tick < 2 * TrainingSession::kHeartChecksEvery; ++tick)
                 m_session->heartTick();
         } else if (way == QLatin1String("FES link lost")) {
             m_session->stimulationLost();
@@ -205,6 +207,13 @@ private slots:
         QVERIFY(m_stim.log.contains(QStringLiteral("off")));
         if (way != QLatin1String("third spasm"))
             QCOMPARE(reports.count(), report ? 1 : 0);
+        if (way == QLatin1String("emergency")) {
+            // The report of an emergency follows its prompt, which the release closes.
+            feed(moving());
+            QCOMPARE(reports.count(), 1);
+        }
+        if (!reports.isEmpty())
+            QCOMPARE(int(*reports.last().at(0).value<ST_TrainReport>().endReason), reason);
 
         // The trainer streams on, an emergency is released, the dialog's own count runs out:
         // no motion frame, no second stop, nothing resumes.
@@ -218,6 +227,21 @@ private slots:
         QVERIFY(!m_session->start());
         m_session->pause();
         QVERIFY(!m_trainer.codes.contains(kControlStart) && !m_trainer.codes.contains(kControlResume));
+    }
+
+    // A trainer that does not answer cannot stop the motor on a spasm or an emergency: no start.
+    void startRefusedWhileTheTrainerIsSilent()
+    {
+        QSignalSpy refused(m_session.get(), &TrainingSession::signalStartRefused);
+        m_now += TrainingSession::kAnswerWindowMs + 1;
+        ST_BicycleParam p;
+        p.trainTime = 5;
+        m_session->setParameters(p, ST_PatientMsg());
+        QVERIFY(!m_session->start());
+        QCOMPARE(refused.count(), 1);
+        QVERIFY(m_trainer.codes.isEmpty());
+        m_session->receiveFrame(QByteArray::fromHex("BA040200000000DC"));
+        QVERIFY(m_session->start());
     }
 
     // While a spasm prompt is open the stimulation pauses; it follows the crank again after.

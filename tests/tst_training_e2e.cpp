@@ -105,6 +105,7 @@ private:
         p.trainSpeed = 30;
         p.trainResistance = 6;
         IceModule::getInstance()->setBicycleParam(p);
+        QTRY_VERIFY_WITH_TIMEOUT(m_page->session().isTrainerAnswering(), 3000);
         m_page->on_start_Btn_clicked();
         QTRY_VERIFY_WITH_TIMEOUT(m_trainer->hasLine(QStringLiteral("rx start limb=%1 mode=%2 speed=30 resistance=6").arg(limb).arg(mode)), 3000);
         const int before = liveFramesWhileRunning();

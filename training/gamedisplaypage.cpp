@@ -169,6 +169,12 @@ void GameDisplayPage::connectSession()
     });
     connect(s, &TrainingSession::signalReportReady, this, &GameDisplayPage::openReport);
     connect(s, &TrainingSession::signalSound, this, &GameDisplayPage::playPrompt);
+    connect(s, &TrainingSession::signalStartRefused, this, [this](const QString &why) {
+        auto *box = new QMessageBox(QMessageBox::Warning, tr("提示"), why, QMessageBox::Ok, this);
+        box->setObjectName(QStringLiteral("startRefused_MessageBox"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    });
     connect(s, &TrainingSession::signalGameStateChanged, this, &GameDisplayPage::signalGameStateChanged);
     connect(s, &TrainingSession::signalFesSessionStateChanged, this, &GameDisplayPage::signalFesSessionStateChanged);
 }

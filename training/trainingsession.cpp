@@ -2,6 +2,7 @@
 
 #include "comm/deviceprotocol.h"
 #include "comm/trainerport.h"
+#include "database/sessionendreason.h"
 #include "database/trainrecord.h"
 #include "fes/stimulationport.h"
 #include "game/gamecontrol.h"
@@ -89,6 +90,8 @@ void TrainingSession::prepare()
     m_trainState = 0;
     m_spasmSeries.reset();
     m_reportAfterSpasm = false;
+    m_reportAfterEmergency = false;
+    m_trainReport.endReason.reset();
     m_stimulationHalted = false;
     m_trainReport.spasmTimes = 0;
     m_trainReport.upLimpLength = 0;
@@ -117,6 +120,12 @@ bool TrainingSession::start()
     }
     if (m_state == State::Running)
         return false;
+    // A trainer that does not answer cannot be stopped by a spasm, an emergency or an over-speed.
+    if (!isTrainerAnswering()) {
+        qWarning().noquote() << QStringLiteral("start refused: the trainer does not answer");
+        emit signalStartRefused(tr("训练器没有应答，不能开始训练。请检查训练器的电源和连接线，稍后再试。"));
+        return false;
+    }
     m_overSpeedWatch.reset();
     m_overSpeedTimer->stop();
     if (m_overSpeedPromptOpen) {
@@ -189,6 +198,7 @@ bool TrainingSession::stopEverything(EndReason reason)
     }
     m_overSpeedWatch.reset();
 
+    m_trainReport.endReason = storedReason(reason);
     keepPrescription();
     ST_GameLiveData still;
     still.speed = 0.0f;
@@ -200,11 +210,14 @@ bool TrainingSession::stopEverything(EndReason reason)
     computeStatistics();
     setState(State::Stopped);
 
+    // Every session that ran keeps its statistics and shows its report, saying why it ended;
+    // only leaving on purpose (back, the program's end) shows none.
     switch (reason) {
     case EndReason::StopButton:
     case EndReason::OverSpeed:
     case EndReason::TrainerLinkLost:
     case EndReason::FesLinkLost:
+    case EndReason::GameEnded:
         emit signalReportReady(m_trainReport, reportLayout());
         break;
     case EndReason::TimeOut:
@@ -215,7 +228,9 @@ bool TrainingSession::stopEverything(EndReason reason)
         m_reportAfterSpasm = true;
         break;
     case EndReason::Emergency:
-    case EndReason::GameEnded:
+        // The report follows once the emergency prompt has closed; the game waits for it.
+        m_reportAfterEmergency = true;
+        break;
     case EndReason::Back:
     case EndReason::ProgramEnd:
     case EndReason::None:
@@ -273,6 +288,11 @@ ReportLayout::E_REPORTLAYOUT TrainingSession::reportLayout() const
 void TrainingSession::computeStatistics()
 {
     m_statistics.apply(m_trainReport, m_trainReport.bodyIndex, speed(), resistance());
+    // Without live data nothing was measured: the report says so instead of showing the set speed.
+    if (m_statistics.speedCount() == 0)
+        m_trainReport.maxSpeed = m_trainReport.averageSpeed = -1;
+    if (m_statistics.balanceCount() == 0)
+        m_trainReport.leftBalance = m_trainReport.rightBalance = -1;
 }
 
 void TrainingSession::reportClosed()
@@ -358,9 +378,16 @@ void TrainingSession::heartTick()
 
 // ---- live data ----
 
+bool TrainingSession::isTrainerAnswering() const
+{
+    return m_lastAnswerMs >= 0 && now() - m_lastAnswerMs <= kAnswerWindowMs;
+}
+
 void TrainingSession::receiveFrame(const QByteArray &frame)
 {
     const LiveRecord record = LiveDataDecoder::decode(frame, m_bicycleParam.trainLimp, m_spasmPromptOpen);
+    if (record.kind != LiveRecord::Kind::Ignored)
+        m_lastAnswerMs = now();
     switch (record.kind) {
     case LiveRecord::Kind::HeartBeatReply:
         ++m_heartReplies;
@@ -433,7 +460,7 @@ void TrainingSession::emergencyRecord()
     // The motor is told to stop at once, not through the game, which may not answer.
     if (!stopEverything(EndReason::Emergency)) {
         m_bicycleParam.controlState = kControlStop;
-        if (m_game.isGameRunning())
+        if (m_game.isGameRunning() && !m_reportAfterEmergency && m_state != State::Stopped)
             m_game.sendGameClose();
     }
     m_trainReport.activeTime = 0;
@@ -449,11 +476,50 @@ void TrainingSession::emergencyReleased()
         return;
     m_emergencyPromptOpen = false;
     emit signalEmergencyPrompt(false);
+    reportAfterEmergency();
 }
 
 void TrainingSession::emergencyPromptClosed()
 {
     m_emergencyPromptOpen = false;
+    reportAfterEmergency();
+}
+
+void TrainingSession::reportAfterEmergency()
+{
+    if (!m_reportAfterEmergency)
+        return;
+    m_reportAfterEmergency = false;
+    emit signalReportReady(m_trainReport, reportLayout());
+}
+
+std::optional<SessionEndReason> TrainingSession::storedReason(EndReason reason)
+{
+    switch (reason) {
+    case EndReason::None:
+        return SessionEndReason::Unknown;
+    case EndReason::StopButton:
+        return SessionEndReason::StopButton;
+    case EndReason::TimeOut:
+        return SessionEndReason::TimeOut;
+    case EndReason::ThirdSpasm:
+        return SessionEndReason::ThirdSpasm;
+    case EndReason::OverSpeed:
+        return SessionEndReason::OverSpeed;
+    case EndReason::Emergency:
+        return SessionEndReason::Emergency;
+    case EndReason::TrainerLinkLost:
+        return SessionEndReason::TrainerLinkLost;
+    case EndReason::FesLinkLost:
+        return SessionEndReason::FesLinkLost;
+    case EndReason::GameEnded:
+        return SessionEndReason::GameEnded;
+    case EndReason::Back:
+        return SessionEndReason::Back;
+    case EndReason::ProgramEnd:
+        return SessionEndReason::ProgramEnd;
+    }
+    return SessionEndReason::Unknown;
 }
 
 void TrainingSession::spasmRecord()

@@ -2,6 +2,7 @@
 
 #include "comm/bicycleparam.h"
 #include "database/patientmsg.h"
+#include "database/sessionendreason.h"
 #include "database/trainreport.h"
 #include "game/gamemsg.h"
 #include "reports/reportlayout.h"
@@ -58,6 +59,8 @@ public:
     static constexpr int kResistanceMax = 20;
     static constexpr int kGameTypeFes = 2;
     static constexpr int kFesDevices = 4;
+    // The trainer answers while something came from it this recently (heartbeats go every second).
+    static constexpr int kAnswerWindowMs = 4000;
 
     TrainingSession(TrainerPort &trainer, StimulationPort &stimulation, GamePort &game, QObject *parent = nullptr);
     ~TrainingSession() override;
@@ -66,8 +69,10 @@ public:
     // The page was shown for a new game: a new session may begin.
     void prepare();
     void setParameters(const ST_BicycleParam &param, const ST_PatientMsg &patient);
-    // Start or resume; refused (false) once the session has ended.
+    // Start or resume; refused (false) once the session has ended, and while the trainer does not
+    // answer (signalStartRefused says so).
     bool start();
+    bool isTrainerAnswering() const;
     void pause();
     // The stop button.
     bool stop();
@@ -100,8 +105,9 @@ public:
     void toggleDirection();
     void sendGameData(const ST_GameLiveData &data);
 
-    // The end reason in a log line's words.
+    // The end reason in a log line's words, and as the report stores it.
     static QString reasonText(EndReason reason);
+    static std::optional<SessionEndReason> storedReason(EndReason reason);
 
     // ---- state ----
     State state() const { return m_state; }
@@ -149,11 +155,14 @@ signals:
     // Every emergency record that finds the prompt closed: a treatment elsewhere stops too.
     void signalEmergency();
     void signalSound(const QString &baseName);
+    // A start that cannot be made, and why, in the therapist's words.
+    void signalStartRefused(const QString &why);
 
 private:
     void handleLiveRecord(const LiveRecord &record, int frameSize);
     void emergencyRecord();
     void emergencyReleased();
+    void reportAfterEmergency();
     void spasmRecord();
     void sendMotion(const LiveRecord &record);
     void watchOverSpeed(int fastest);
@@ -181,6 +190,7 @@ private:
     uint8_t m_shownDirection = 0;
     uint8_t m_directionAfterSpasm = 0;
     bool m_reportAfterSpasm = false;
+    bool m_reportAfterEmergency = false;
     bool m_spasmPromptOpen = false;
     bool m_emergencyPromptOpen = false;
     bool m_overSpeedPromptOpen = false;
@@ -191,6 +201,7 @@ private:
     uint8_t m_machineStage = 0;
     int m_currentSpeed = 0;
     int64_t m_lastRecordMs = -1;
+    int64_t m_lastAnswerMs = -1;
 
     TrainingStatistics m_statistics;
     OverSpeedWatch m_overSpeedWatch;

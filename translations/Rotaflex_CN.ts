@@ -2273,6 +2273,13 @@
     </message>
 </context>
 <context>
+    <name>TrainingSession</name>
+    <message>
+        <source>训练器没有应答，不能开始训练。请检查训练器的电源和连接线，稍后再试。</source>
+        <translation>训练器没有应答，不能开始训练。请检查训练器的电源和连接线，稍后再试。</translation>
+    </message>
+</context>
+<context>
     <name>UserDialog</name>
     <message>
         <source>新建用户</source>

@@ -2273,6 +2273,13 @@
     </message>
 </context>
 <context>
+    <name>TrainingSession</name>
+    <message>
+        <source>训练器没有应答，不能开始训练。请检查训练器的电源和连接线，稍后再试。</source>
+        <translation>The trainer does not answer: the training cannot start. Check the trainer's power and cable, then try again.</translation>
+    </message>
+</context>
+<context>
     <name>UserDialog</name>
     <message>
         <source>新建用户</source>

@@ -131,7 +131,8 @@ FesSetting::FesSetting(FesLink &link, QWidget *parent)
         FesControlDialog::getInstance()->show();
         FesControlDialog::getInstance()->raise();
     });
-    showBoxStates();
+    // A link made before the page may have its boxes connected already.
+    slotDeviceStateChanged(m_link.connectedFlags());
 
     resetParameters();
     setFesType(PureStimulation_E);
@@ -719,8 +720,8 @@ void FesSetting::showBoxStates()
     QStringList parts;
     for (int device = 1; device <= FesProtocol::kDeviceCount; ++device) {
         QString state;
-        if (m_link.isDeviceConnected(device)) {
-            const int level = m_link.battery(device);
+        if (m_boxConnected[size_t(device - 1)]) {
+            const int level = m_boxBattery[size_t(device - 1)];
             state = level >= 0 ? tr("已连接，电量%1%").arg(level) : tr("已连接");
         } else if (m_link.hasRow(device)) {
             state = tr("未连接");
@@ -759,6 +760,8 @@ void FesSetting::slotGetBattery()
 
 void FesSetting::slotBatteryChanged(int deviceNo, int batteryValue)
 {
+    if (deviceNo >= 1 && deviceNo <= FesProtocol::kDeviceCount)
+        m_boxBattery[size_t(deviceNo - 1)] = batteryValue;
     showBoxStates();
     if (!m_link.isDeviceConnected(deviceNo))
         return;
@@ -770,6 +773,7 @@ void FesSetting::slotDeviceStateChanged(QList<uint8_t> states)
 {
     for (int i = 0; i < states.size() && i < FesProtocol::kDeviceCount; ++i) {
         const bool connected = states.at(i) != 0;
+        m_boxConnected[size_t(i)] = connected;
         for (int channel = 1; channel <= ChannelMap::kChannelsPerDevice; ++channel) {
             MuscleButton *button = channelButton(ChannelMap::indexOf(i + 1, channel));
             button->setEnabled(connected);

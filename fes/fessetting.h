@@ -124,6 +124,9 @@ private:
     StimulationTreatment *m_treatment = nullptr;
     bool m_cyclingRunning = false; // a cycling training with stimulation runs
     std::array<bool, kChannelCount> m_cyclingOn{};
+    // What the link last said of each box, as the page shows it.
+    std::array<bool, 4> m_boxConnected{};
+    std::array<int, 4> m_boxBattery{{-1, -1, -1, -1}};
     std::array<int, kChannelCount> m_switch{};
     std::array<bool, kChannelCount> m_configured{};
     std::array<ST_ChannelParam, kChannelCount> m_savedRecords{};

@@ -43,6 +43,8 @@ TrainingSession::TrainingSession(TrainerPort &trainer, StimulationPort &stimulat
     m_overSpeedTimer->setSingleShot(true);
     m_overSpeedTimer->setTimerType(Qt::PreciseTimer);
     m_heartTimer->start();
+    // The first word goes out at once, so that the trainer's answer is known before a start.
+    QTimer::singleShot(0, this, [this] { m_trainer.sendHeartBeat(); });
 }
 
 TrainingSession::~TrainingSession() = default;

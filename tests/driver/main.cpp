@@ -24,6 +24,7 @@
 #include "fes/feslink.h"
 #include "fes/fessetting.h"
 #include "shell/mainwindowpagecontrol.h"
+#include "training/gamedisplaypage.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -258,7 +259,8 @@ private:
     {
         QWidget *training = shownWindow("GameDisplayPage");
         if (!m_trainStarted) {
-            if (!training)
+            // As a therapist waits for the trainer's connection icon: start is refused before.
+            if (!training || !static_cast<GameDisplayPage *>(training)->session().isTrainerAnswering())
                 return false;
             say(QStringLiteral("training page shown; %1").arg(gameView(training)));
             buttonIn(training, "start_Btn")->click();

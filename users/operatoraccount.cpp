@@ -31,6 +31,16 @@ bool sameBytes(const QByteArray &a, const QByteArray &b)
     return difference == 0;
 }
 
+// A path as the platform layer takes it: UTF-8 on Windows, the file-name encoding elsewhere.
+std::string nativePath(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return path.toUtf8().toStdString();
+#else
+    return QFile::encodeName(path).toStdString();
+#endif
+}
+
 struct ParsedKey
 {
     bool ok = false;
@@ -173,7 +183,7 @@ OperatorAccount::Credentials OperatorAccount::remembered() const
     for (const char *file : {kAccountFile, kRememberFile}) {
         const QString path = filePath(file);
         if (QFileInfo(path).isFile())
-            platform::makeOwnerOnlyFile(QFile::encodeName(path).toStdString());
+            platform::makeOwnerOnlyFile(nativePath(path));
     }
     const QSettings settings(filePath(kRememberFile), QSettings::IniFormat);
     return {settings.value(QString::fromLatin1(kUserNameKey)).toString(),
@@ -228,7 +238,7 @@ bool OperatorAccount::prepareFile(const QString &path)
     }
     // Before anything is written, and kept by the rewrite, which takes over the permissions.
     std::string error;
-    if (!platform::makeOwnerOnlyFile(QFile::encodeName(path).toStdString(), &error)) {
+    if (!platform::makeOwnerOnlyFile(nativePath(path), &error)) {
         m_lastError = QString::fromLocal8Bit(error.c_str());
         qWarning().noquote() << path << QStringLiteral("not written:") << m_lastError;
         return false;

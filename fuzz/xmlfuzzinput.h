@@ -19,7 +19,12 @@ inline void check(bool ok)
         std::abort();
 }
 
-// Mode byte, then either the raw document or one token per byte.
+// Token documents stay this small, so that a run makes millions of readings; the size limit has
+// a mode of its own.
+constexpr int kMaxTokenDocument = 8 * 1024;
+
+// Mode byte, then either the raw document or one token per byte; in one mode of sixteen the
+// token document is padded to just past the size limit.
 inline QByteArray document(const uint8_t *data, size_t size)
 {
     static const char *const kTokens[] = {
@@ -36,10 +41,11 @@ inline QByteArray document(const uint8_t *data, size_t size)
     if (size < 1)
         return QByteArray();
     // No copy: a copy's hidden terminating zero would hide over-reads from AddressSanitizer.
-    if (data[0] % 2 == 0)
+    const int mode = data[0] % 16;
+    if (mode < 7)
         return QByteArray::fromRawData(reinterpret_cast<const char *>(data + 1), int(size - 1));
     QByteArray text;
-    for (size_t i = 1; i < size; ++i) {
+    for (size_t i = 1; i < size && text.size() <= kMaxTokenDocument; ++i) {
         // A run byte repeats the next token, so nesting a hundred levels takes two bytes.
         if (data[i] >= 0xF0 && i + 1 < size) {
             const int times = (data[i] - 0xF0 + 1) * 16;
@@ -50,6 +56,8 @@ inline QByteArray document(const uint8_t *data, size_t size)
             text += kTokens[data[i] % kCount];
         }
     }
+    if (mode == 15)
+        text += QByteArray(int(GuardedXmlReader::kMaxBytes + 1 - qMin<qint64>(text.size(), GuardedXmlReader::kMaxBytes)), ' ');
     return text;
 }
 
@@ -65,6 +73,8 @@ struct Reference
 inline Reference readPlainly(const QByteArray &bytes)
 {
     Reference reference;
+    if (bytes.size() > GuardedXmlReader::kMaxBytes)
+        return reference;
     QXmlStreamReader reader(bytes);
     int depth = 0;
     while (!reader.atEnd()) {

@@ -1,27 +1,21 @@
 #include "app/configmanager.h"
 
 #include <QDebug>
-#include <QFile>
+#include <QDir>
+#include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QXmlStreamReader>
+#include <QXmlStreamAttributes>
 
 namespace {
-
-// Decimal integer or 0; the callers keep as many low bits as their field holds.
-int32_t decimal(const QXmlStreamAttributes &attributes, const QString &name)
-{
-    bool ok = false;
-    const int value = attributes.value(name).toInt(&ok, 10);
-    return ok ? value : 0;
-}
 
 template<typename T>
 void setNumber(const QXmlStreamAttributes &attributes, const char *name, T &field)
 {
     const QString key = QString::fromLatin1(name);
+    // Decimal or 0; the field keeps as many low bits as it holds.
     if (attributes.hasAttribute(key))
-        field = static_cast<T>(decimal(attributes, key));
+        field = static_cast<T>(GuardedXmlReader::decimal(attributes, key));
 }
 
 void setText(const QXmlStreamAttributes &attributes, const char *name, QString &field)
@@ -43,10 +37,23 @@ ConfigManager *ConfigManager::getInstance()
     return instance;
 }
 
-void ConfigManager::readAddress(const QXmlStreamAttributes &attributes, Address &address)
+void ConfigManager::readAddress(const QXmlStreamAttributes &attributes, const char *element, Address &address)
 {
     setText(attributes, "IP", address.IP);
-    setNumber(attributes, "port", address.port);
+    const QString key = QStringLiteral("port");
+    if (!attributes.hasAttribute(key))
+        return;
+    const QStringRef text = attributes.value(key);
+    bool ok = false;
+    const int port = text.toInt(&ok, 10);
+    if (ok && port >= 1 && port <= 65535) {
+        address.port = uint16_t(port);
+        return;
+    }
+    // A wrapped or unreadable number would bind or reach some other port without a word.
+    address.port = 0;
+    qWarning().noquote() << QStringLiteral("config.xml: <%1> port \"%2\" refused: not a port number from 1 to 65535")
+                                .arg(QLatin1String(element), text.toString().simplified().left(40));
 }
 
 void ConfigManager::readSerialPort(const QXmlStreamAttributes &attributes, ST_SerialPortConfig &port)
@@ -59,22 +66,32 @@ void ConfigManager::readSerialPort(const QXmlStreamAttributes &attributes, ST_Se
     setNumber(attributes, "flowControl", port.flowControl);
 }
 
+QString ConfigManager::configFilePath()
+{
+    return QDir::toNativeSeparators(QFileInfo(QString::fromLatin1(kConfigFilePath)).absoluteFilePath());
+}
+
 bool ConfigManager::readConfigFile()
 {
-    QFile file(QString::fromLatin1(kConfigFilePath));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    QByteArray bytes;
+    m_lastProblem = GuardedXmlReader::load(QString::fromLatin1(kConfigFilePath), &bytes);
+    switch (m_lastProblem.problem) {
+    case GuardedXmlReader::Problem::None:
+        return readConfigData(bytes);
+    case GuardedXmlReader::Problem::NotOpened:
         qDebug().noquote() << QStringLiteral("配置文件打开失败");
+        qWarning().noquote() << QStringLiteral("config.xml: %1").arg(m_lastProblem.message);
+        return false;
+    default:
+        qWarning().noquote() << QStringLiteral("config.xml refused: %1").arg(GuardedXmlReader::logText(m_lastProblem));
         return false;
     }
+}
 
-    QXmlStreamReader reader(&file);
+bool ConfigManager::readConfigData(const QByteArray &bytes)
+{
     bool rootSeen = false;
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (!reader.isStartElement())
-            continue;
-        const QStringRef name = reader.name();
-        const QXmlStreamAttributes attributes = reader.attributes();
+    m_lastProblem = GuardedXmlReader::walk(bytes, [&](int, const QStringRef &name, const QXmlStreamAttributes &attributes) {
         if (!rootSeen) {
             rootSeen = true;
             // Elements are taken at any depth, so another root still works; say so in the log.
@@ -85,15 +102,15 @@ bool ConfigManager::readConfigFile()
         if (name == QLatin1String("config")) {
             // the root's attributes are not used
         } else if (name == QLatin1String("tcpAddress")) {
-            readAddress(attributes, m_tcp);
+            readAddress(attributes, "tcpAddress", m_tcp);
         } else if (name == QLatin1String("udpServerAddress")) {
-            readAddress(attributes, m_udpServer);
+            readAddress(attributes, "udpServerAddress", m_udpServer);
         } else if (name == QLatin1String("udpClientAddress")) {
-            readAddress(attributes, m_udpClient);
+            readAddress(attributes, "udpClientAddress", m_udpClient);
         } else if (name == QLatin1String("udpGameServerAddress")) {
-            readAddress(attributes, m_gameServer);
+            readAddress(attributes, "udpGameServerAddress", m_gameServer);
         } else if (name == QLatin1String("udpGameClientAddress")) {
-            readAddress(attributes, m_gameClient);
+            readAddress(attributes, "udpGameClientAddress", m_gameClient);
         } else if (name == QLatin1String("serialPort")) {
             readSerialPort(attributes, m_serialPort);
         } else if (name == QLatin1String("serialPortA")) {
@@ -111,18 +128,15 @@ bool ConfigManager::readConfigFile()
             setText(attributes, "videoPath", m_videoPath);
             // videoNum is part of the format but nothing uses it
         }
-    }
-    file.close();
-
-    if (reader.hasError()) {
-        qDebug().noquote() << QStringLiteral("错误信息：%1 行号：%2 列号：%3 字符移位：%4")
-                                  .arg(reader.errorString())
-                                  .arg(reader.lineNumber())
-                                  .arg(reader.columnNumber())
-                                  .arg(reader.characterOffset());
-        return false;
-    }
-    return true;
+    });
+    if (m_lastProblem.ok())
+        return true;
+    qDebug().noquote() << QStringLiteral("错误信息：%1 行号：%2 列号：%3 字符移位：%4")
+                              .arg(m_lastProblem.message)
+                              .arg(m_lastProblem.line)
+                              .arg(m_lastProblem.column)
+                              .arg(m_lastProblem.offset);
+    return false;
 }
 
 bool ConfigManager::getUdpServerAddress(uint16_t &port, QString &IP) const

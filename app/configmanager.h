@@ -1,9 +1,10 @@
 #pragma once
 
+#include "app/guardedxmlreader.h"
+
+#include <QCoreApplication>
 #include <QString>
 #include <QtGlobal>
-
-class QXmlStreamAttributes;
 
 // One serial port of the installation, numbers as written in the file.
 struct ST_SerialPortConfig
@@ -27,6 +28,7 @@ struct ST_DataBaseConfig
 // Installation settings read once from config.xml; the file is never written.
 class ConfigManager
 {
+    Q_DECLARE_TR_FUNCTIONS(ConfigManager)
 public:
     static constexpr const char *kConfigFilePath = "./DependFile/ConfigFile/config.xml";
 
@@ -35,7 +37,15 @@ public:
     // A fresh holder with the initial values; the process uses getInstance().
     ConfigManager() = default;
 
+    // Reads kConfigFilePath within GuardedXmlReader's limits; false when the file is missing,
+    // unreadable, refused or malformed (lastProblem() says which).
     bool readConfigFile();
+    // The same for a document already in memory.
+    bool readConfigData(const QByteArray &bytes);
+    // How the last read ended.
+    GuardedXmlReader::Outcome lastProblem() const { return m_lastProblem; }
+    // The file as the user knows it: its full path.
+    static QString configFilePath();
 
     bool getUdpServerAddress(uint16_t &port, QString &IP) const;
     bool getUdpClientAddress(uint16_t &port, QString &IP) const;
@@ -56,7 +66,8 @@ private:
         uint16_t port = 0;
     };
 
-    static void readAddress(const QXmlStreamAttributes &attributes, Address &address);
+    // A port outside 1..65535 or not a number is refused: the address is left without one.
+    static void readAddress(const QXmlStreamAttributes &attributes, const char *element, Address &address);
     static void readSerialPort(const QXmlStreamAttributes &attributes, ST_SerialPortConfig &port);
 
     Address m_udpServer;
@@ -70,4 +81,5 @@ private:
     ST_DataBaseConfig m_dataBase;
     int32_t m_communicateType = -1;
     QString m_videoPath;
+    GuardedXmlReader::Outcome m_lastProblem;
 };

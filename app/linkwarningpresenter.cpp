@@ -23,6 +23,11 @@ bool LinkWarningPresenter::boxTexts(int kind, int language, QString *title, QStr
         *text = tr("获取串口配置失败");
         return true;
     }
+    if (kind == CCommunicationInterface::AddressNotBound) {
+        *title = tr("警告");
+        *text = tr("训练仪的通信端口无法使用，可能已被其他程序占用");
+        return true;
+    }
     if (kind != CCommunicationInterface::PortNotOpened)
         return false;
     if (language != Chinese_E) {

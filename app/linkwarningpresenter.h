@@ -7,7 +7,7 @@
 class QMessageBox;
 
 // Shows the device link's warnings (a serial configuration that is missing, a port that did not
-// open) as warning boxes. The boxes never block: they open after the link's creation has
+// open, a UDP address that cannot be bound) as warning boxes. The boxes never block: they open after the link's creation has
 // returned and run no event loop of their own. One box per kind is open at a time.
 class LinkWarningPresenter : public QObject
 {

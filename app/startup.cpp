@@ -100,6 +100,13 @@ std::optional<int> Startup::prepare(bool anotherCopyRuns)
 
     if (!ConfigManager::getInstance()->readConfigFile()) {
         qDebug().noquote() << QStringLiteral("配置文件读取失败");
+        // Without the file the trainer cannot be reached: say why before the program ends, or
+        // it looks as if the trainer were dead.
+        QMessageBox::critical(nullptr, QCoreApplication::translate("Startup", "警告"),
+                              QCoreApplication::translate("Startup", "配置文件 %1 无法使用：%2。程序将退出，请联系技术人员。")
+                                  .arg(ConfigManager::configFilePath(),
+                                       GuardedXmlReader::describe(ConfigManager::getInstance()->lastProblem())),
+                              QMessageBox::Ok);
         return -1;
     }
 

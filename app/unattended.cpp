@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDebug>
 #include <QDialog>
+#include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
 
@@ -26,6 +27,9 @@ void Unattended::closeModalBox()
     if (!box)
         return;
     qDebug().noquote() << QStringLiteral("unattended: closing \"%1\"").arg(box->windowTitle());
+    // What the box said, so that an unattended run's log tells what a user would have read.
+    if (auto *message = qobject_cast<QMessageBox *>(box))
+        qDebug().noquote() << QStringLiteral("unattended: the box said: %1").arg(message->text().simplified());
     if (auto *dialog = qobject_cast<QDialog *>(box))
         dialog->reject();
     else

@@ -1,6 +1,7 @@
 #include "comm/cudpinterface.h"
 
 #include "app/configmanager.h"
+#include "app/logfile.h"
 #include "comm/deviceframe.h"
 
 #include <QDebug>
@@ -26,14 +27,26 @@ bool CUdpInterface::initCommunication()
 {
     quint16 port = 0;
     QString ip;
-    if (ConfigManager::getInstance()->getUdpServerAddress(port, ip)) {
-        // An invalid address would bind every interface: bind nothing instead.
-        const QHostAddress address(ip);
-        if (address.isNull())
-            qWarning().noquote() << QStringLiteral("udp: server address \"%1\" is not an IP address; nothing bound").arg(ip);
-        else if (m_udpSocket->bind(address, port, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint))
-            qDebug() << "bind successed" << port << ip;
+    if (!ConfigManager::getInstance()->getUdpServerAddress(port, ip))
+        return true;
+    // An invalid address would bind every interface: bind nothing instead.
+    const QHostAddress address(ip);
+    if (address.isNull()) {
+        qWarning().noquote() << QStringLiteral("udp: server address \"%1\" is not an IP address; nothing bound").arg(ip);
+        postWarning(AddressNotBound);
+        return true;
     }
+    // Not shared: with address reuse another program could bind the same port and take every
+    // datagram of the trainer.
+    if (!m_udpSocket->bind(address, port, QUdpSocket::DontShareAddress)) {
+        qWarning().noquote() << QStringLiteral("udp: %1:%2 cannot be bound: %3").arg(ip).arg(port).arg(m_udpSocket->errorString());
+        postWarning(AddressNotBound);
+        return true;
+    }
+    qDebug() << "bind successed" << port << ip;
+    if (address == QHostAddress(QHostAddress::AnyIPv4) || address == QHostAddress(QHostAddress::AnyIPv6)
+        || address == QHostAddress(QHostAddress::Any))
+        qWarning().noquote() << QStringLiteral("udp: %1 binds every interface: the trainer link is open to the network").arg(ip);
     return true;
 }
 
@@ -47,17 +60,21 @@ void CUdpInterface::sendData(const QByteArray &data)
     m_udpSocket->writeDatagram(data, QHostAddress(ip), port);
 }
 
-bool CUdpInterface::isFromClient(const QHostAddress &sender)
+bool CUdpInterface::isFromClient(const QHostAddress &sender, quint16 senderPort)
 {
     quint16 port = 0;
     QString ip;
-    if (ConfigManager::getInstance()->getUdpClientAddress(port, ip)
-        && QHostAddress(ip).isEqual(sender, QHostAddress::ConvertV4MappedToIPv4))
+    const bool configured = ConfigManager::getInstance()->getUdpClientAddress(port, ip);
+    const bool sameAddress = configured && QHostAddress(ip).isEqual(sender, QHostAddress::ConvertV4MappedToIPv4);
+    // Another program on the trainer's own address sends from a port of its own.
+    if (sameAddress && senderPort == port)
         return true;
-    const QString name = sender.toString();
+    const QString name = sameAddress ? QStringLiteral("%1:%2").arg(sender.toString()).arg(senderPort) : sender.toString();
     if (m_foreignSenders.size() < kMaxLoggedSenders && !m_foreignSenders.contains(name)) {
         m_foreignSenders.insert(name);
-        qWarning().noquote() << QStringLiteral("udp: datagrams from %1 dropped: the trainer is at \"%2\"").arg(name, ip);
+        const QString trainer = sameAddress ? QStringLiteral("%1:%2").arg(ip).arg(port) : ip;
+        qCWarning(lcOutsideInput).noquote()
+            << QStringLiteral("udp: datagrams from %1 dropped: the trainer is at \"%2\"").arg(name, trainer);
     }
     return false;
 }
@@ -68,7 +85,7 @@ void CUdpInterface::slotReadyRead()
     // now, not held back until some later datagram arrives.
     while (m_udpSocket->hasPendingDatagrams()) {
         const QNetworkDatagram datagram = m_udpSocket->receiveDatagram();
-        if (!isFromClient(datagram.senderAddress()))
+        if (!isFromClient(datagram.senderAddress(), quint16(datagram.senderPort())))
             continue;
         const QByteArray bytes = datagram.data();
         if (DeviceFrame::checkDatagram(bytes) == DeviceFrame::DatagramVerdict::Frame)

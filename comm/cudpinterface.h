@@ -9,7 +9,8 @@ class QHostAddress;
 class QUdpSocket;
 
 // The lower machine over UDP: one frame per datagram, taken only from the configured client
-// address. Its socket is the child "udpSocket".
+// address and port. Its socket, the child "udpSocket", holds the server address alone: a port
+// that another program holds is reported as a link warning, and no program can share it later.
 class CUdpInterface : public CCommunicationInterface
 {
     Q_OBJECT
@@ -28,7 +29,7 @@ public slots:
 
 private:
     // Whether a datagram from this sender comes from the trainer; logs each other sender once.
-    bool isFromClient(const QHostAddress &sender);
+    bool isFromClient(const QHostAddress &sender, quint16 senderPort);
 
     QUdpSocket *m_udpSocket = nullptr;
     QSet<QString> m_foreignSenders;

@@ -1,82 +1,62 @@
 #include "fes/recipexmlcontrol.h"
 
 #include <QDebug>
-#include <QDomDocument>
-#include <QFile>
-
-namespace {
-
-enum class ReadResult { Read, OpenFailed, ParseFailed };
-
-int integer(const QDomElement &element, const QString &name)
-{
-    bool ok = false;
-    const int value = element.attribute(name).toInt(&ok, 10);
-    return ok ? value : 0;
-}
-
-ReadResult readList(const QString &path, const char *parseLabel, QList<ST_RecipeParam> &list)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return ReadResult::OpenFailed;
-    QDomDocument document;
-    QString message;
-    int line = 0;
-    int column = 0;
-    if (!document.setContent(&file, &message, &line, &column)) {
-        qDebug().noquote() << QLatin1String(parseLabel) << message << line << column;
-        file.close();
-        return ReadResult::ParseFailed;
-    }
-    file.close();
-    for (QDomNode node = document.documentElement().firstChild(); !node.isNull();
-         node = node.nextSibling()) {
-        if (!node.isElement())
-            continue;
-        const QDomElement element = node.toElement();
-        ST_RecipeParam recipe;
-        recipe.ID = integer(element, QStringLiteral("ID"));
-        recipe.name = element.attribute(QStringLiteral("name"));
-        recipe.startAngle = integer(element, QStringLiteral("startAngle"));
-        recipe.stopAngle = integer(element, QStringLiteral("stopAngle"));
-        list.append(recipe);
-    }
-    return ReadResult::Read;
-}
-
-} // namespace
+#include <QDir>
+#include <QFileInfo>
 
 RecipeXmlControl::RecipeXmlControl()
 {
     readRecipeXml();
 }
 
+GuardedXmlReader::Outcome RecipeXmlControl::parseRecipeList(const QByteArray &bytes, QList<ST_RecipeParam> *list)
+{
+    list->clear();
+    QVector<QXmlStreamAttributes> children;
+    const GuardedXmlReader::Outcome outcome = GuardedXmlReader::rootChildren(bytes, &children);
+    for (const QXmlStreamAttributes &attributes : qAsConst(children)) {
+        ST_RecipeParam recipe;
+        recipe.ID = GuardedXmlReader::decimal(attributes, QStringLiteral("ID"));
+        recipe.name = attributes.value(QStringLiteral("name")).toString();
+        recipe.startAngle = GuardedXmlReader::decimal(attributes, QStringLiteral("startAngle"));
+        recipe.stopAngle = GuardedXmlReader::decimal(attributes, QStringLiteral("stopAngle"));
+        list->append(recipe);
+    }
+    return outcome;
+}
+
+bool RecipeXmlControl::readFile(const char *path, const char *openFailedLine, const char *parseLabel,
+                                QList<ST_RecipeParam> &list)
+{
+    const QString file = QString::fromLatin1(path);
+    QByteArray bytes;
+    GuardedXmlReader::Outcome outcome = GuardedXmlReader::load(file, &bytes);
+    if (outcome.problem == GuardedXmlReader::Problem::NotOpened) {
+        qDebug().noquote() << QLatin1String(openFailedLine);
+    } else {
+        if (outcome.ok())
+            outcome = parseRecipeList(bytes, &list);
+        if (outcome.ok())
+            return true;
+        qDebug().noquote() << QLatin1String(parseLabel) << outcome.message << outcome.line << outcome.column;
+    }
+    m_problem = tr("处方文件 %1 未能读取：%2")
+                    .arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()), GuardedXmlReader::describe(outcome));
+    return false;
+}
+
 void RecipeXmlControl::readRecipeXml()
 {
     m_recipeList.clear();
     m_recipeReverseList.clear();
+    m_problem.clear();
 
-    switch (readList(QString::fromLatin1(kForwardFile), "gameList error", m_recipeList)) {
-    case ReadResult::OpenFailed:
-        qDebug().noquote() << QStringLiteral("read FESRecipeList failed");
+    if (!readFile(kForwardFile, "read FESRecipeList failed", "gameList error", m_recipeList))
         return;
-    case ReadResult::ParseFailed:
-        return;
-    case ReadResult::Read:
-        qDebug() << "recipeParamList.count()" << m_recipeList.count();
-        break;
-    }
+    qDebug() << "recipeParamList.count()" << m_recipeList.count();
 
-    switch (readList(QString::fromLatin1(kReverseFile), "gameList2 error", m_recipeReverseList)) {
-    case ReadResult::OpenFailed:
-        qDebug().noquote() << QStringLiteral("read FESRecipeListReverse failed");
+    if (!readFile(kReverseFile, "read FESRecipeListReverse failed", "gameList2 error", m_recipeReverseList))
         return;
-    case ReadResult::ParseFailed:
-        return;
-    case ReadResult::Read:
-        break;
-    }
     qDebug() << "recipeParamReverseList.count()" << m_recipeReverseList.count();
 }
 

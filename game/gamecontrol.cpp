@@ -1,8 +1,7 @@
 #include "game/gamecontrol.h"
 
 #include <QDebug>
-#include <QDomDocument>
-#include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QMediaPlayer>
 #include <QUrl>
@@ -17,40 +16,47 @@ GameControl::GameControl() : m_player(new QMediaPlayer(this)) {}
 
 void GameControl::readGameList()
 {
-    QFile file(QString::fromLatin1(kGameListPath));
-    if (!file.open(QIODevice::ReadOnly)) {
+    const QString path = QString::fromLatin1(kGameListPath);
+    QByteArray bytes;
+    GuardedXmlReader::Outcome outcome = GuardedXmlReader::load(path, &bytes);
+    if (outcome.problem == GuardedXmlReader::Problem::NotOpened) {
         qDebug().noquote() << QStringLiteral("read gameListConfig failed");
-        return;
-    }
-    QDomDocument document;
-    if (!document.setContent(&file)) {
+    } else {
+        QList<ST_GameMsg> list;
+        if (outcome.ok())
+            outcome = parseGameList(bytes, &list);
+        if (outcome.ok()) {
+            QMap<int, ST_GameMsg> map;
+            for (const ST_GameMsg &game : qAsConst(list))
+                map.insert(game.ID, game);
+            m_gameList = list;
+            m_gameMap = map;
+            m_gameListProblem.clear();
+            return;
+        }
         qDebug().noquote() << QStringLiteral("gameList error");
-        return;
+        qWarning().noquote() << QStringLiteral("gameListConfig.xml refused: %1").arg(GuardedXmlReader::logText(outcome));
     }
-    file.close();
+    m_gameListProblem = tr("游戏列表文件 %1 未能读取：%2")
+                            .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), GuardedXmlReader::describe(outcome));
+}
 
-    QList<ST_GameMsg> list;
-    QMap<int, ST_GameMsg> map;
-    for (QDomNode node = document.documentElement().firstChild(); !node.isNull();
-         node = node.nextSibling()) {
-        if (!node.isElement())
-            continue;
-        const QDomElement element = node.toElement();
+GuardedXmlReader::Outcome GameControl::parseGameList(const QByteArray &bytes, QList<ST_GameMsg> *games)
+{
+    games->clear();
+    QVector<QXmlStreamAttributes> children;
+    const GuardedXmlReader::Outcome outcome = GuardedXmlReader::rootChildren(bytes, &children);
+    for (const QXmlStreamAttributes &attributes : qAsConst(children)) {
         ST_GameMsg game;
-        bool ok = false;
-        game.ID = element.attribute(QStringLiteral("ID")).toInt(&ok, 10);
-        if (!ok)
-            game.ID = 0;
-        game.gameName = element.attribute(QStringLiteral("gameName"));
-        game.path = element.attribute(QStringLiteral("path"));
-        game.iconPath = element.attribute(QStringLiteral("iconPath"));
-        game.className = element.attribute(QStringLiteral("className"));
-        game.windownName = element.attribute(QStringLiteral("windownName"));
-        list.append(game);
-        map.insert(game.ID, game);
+        game.ID = GuardedXmlReader::decimal(attributes, QStringLiteral("ID"));
+        game.gameName = attributes.value(QStringLiteral("gameName")).toString();
+        game.path = attributes.value(QStringLiteral("path")).toString();
+        game.iconPath = attributes.value(QStringLiteral("iconPath")).toString();
+        game.className = attributes.value(QStringLiteral("className")).toString();
+        game.windownName = attributes.value(QStringLiteral("windownName")).toString();
+        games->append(game);
     }
-    m_gameList = list;
-    m_gameMap = map;
+    return outcome;
 }
 
 QMap<int, ST_GameMsg> GameControl::getGameMap() const

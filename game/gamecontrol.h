@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/guardedxmlreader.h"
 #include "database/trainparam.h"
 #include "game/gamemsg.h"
 
@@ -19,7 +20,13 @@ public:
 
     static GameControl *getInstance();
 
+    // Reads the catalogue within GuardedXmlReader's limits; a file that does not read leaves the
+    // catalogue as it was and is named by gameListProblem().
     void readGameList();
+    // The entries of a catalogue document in file order; none unless it reads whole.
+    static GuardedXmlReader::Outcome parseGameList(const QByteArray &bytes, QList<ST_GameMsg> *games);
+    // Why the last read left the catalogue as it was, in the user's words; empty after a good read.
+    QString gameListProblem() const { return m_gameListProblem; }
     QMap<int, ST_GameMsg> getGameMap() const;
     QList<ST_GameMsg> getGameList() const;
 
@@ -42,6 +49,7 @@ private:
 
     QMap<int, ST_GameMsg> m_gameMap;
     QList<ST_GameMsg> m_gameList;
+    QString m_gameListProblem;
     int m_currentGameID = 0;
     ST_TrainParam m_trainParam;
     QMediaPlayer *m_player = nullptr;

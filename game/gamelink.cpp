@@ -1,5 +1,7 @@
 #include "game/gamelink.h"
 
+#include "app/configmanager.h"
+#include "app/logfile.h"
 #include "game/gamecontrol.h"
 #include "game/gamelinkmessage.h"
 
@@ -25,7 +27,9 @@ GameLink::GameLink(QObject *parent)
     m_gameEndTimer->setInterval(kGameEndDelayMs);
     connect(m_gameEndTimer, &QTimer::timeout, this, [this] { emit signalGameStateChanged(0); });
 
-    m_bound = m_socket->bind(QHostAddress(QHostAddress::LocalHost), kHostPort);
+    readGameAddress();
+    // Not shared: a program that binds the port with address reuse would take the game's reports.
+    m_bound = m_socket->bind(QHostAddress(QHostAddress::LocalHost), kHostPort, QUdpSocket::DontShareAddress);
     if (m_bound) {
         qDebug().noquote() << QStringLiteral("游戏服务端口%1").arg(kHostPort);
     } else {
@@ -34,7 +38,27 @@ GameLink::GameLink(QObject *parent)
         m_socket->bind(QHostAddress(QHostAddress::LocalHost), 0);
     }
     connect(m_socket, &QUdpSocket::readyRead, this, &GameLink::slotReceiveGameData);
-    m_logWindow.start();
+}
+
+void GameLink::readGameAddress()
+{
+    quint16 port = 0;
+    QString ip;
+    ConfigManager::getInstance()->getUdpGameServerAddress(port, ip);
+    if (ip.isEmpty() && port == 0)
+        return;
+    const QHostAddress address(ip);
+    // The game runs on this PC, and the link's socket is bound to loopback.
+    if (port == 0 || address.isNull() || !address.isLoopback()) {
+        qWarning().noquote() << QStringLiteral("game link: udpGameServerAddress \"%1\" port %2 is no loopback address and port; "
+                                               "the game is taken at 127.0.0.1:%3")
+                                    .arg(ip.left(64))
+                                    .arg(port)
+                                    .arg(kGamePort);
+        return;
+    }
+    m_gameAddress = address;
+    m_gamePort = port;
 }
 
 void GameLink::sendGameData(const ST_GameLiveData &record)
@@ -101,7 +125,7 @@ void GameLink::repeatClose()
 
 void GameLink::send(const QByteArray &message)
 {
-    m_socket->writeDatagram(message, QHostAddress(QHostAddress::LocalHost), kGamePort);
+    m_socket->writeDatagram(message, m_gameAddress, m_gamePort);
 }
 
 void GameLink::slotReceiveGameData()
@@ -113,19 +137,21 @@ void GameLink::slotReceiveGameData()
         // Oversized datagrams are read only as far as the limit, which drops the rest of them.
         buffer.resize(int(qBound<qint64>(0, size, kMaxDatagramSize + 1)));
         QHostAddress sender;
-        const qint64 read = m_socket->readDatagram(buffer.data(), buffer.size(), &sender);
+        quint16 senderPort = 0;
+        const qint64 read = m_socket->readDatagram(buffer.data(), buffer.size(), &sender, &senderPort);
         if (read < 0)
             break;
         buffer.resize(int(read));
         ++m_received;
-        handleDatagram(buffer, sender, size);
+        handleDatagram(buffer, sender, senderPort, size);
     }
 }
 
-void GameLink::handleDatagram(const QByteArray &datagram, const QHostAddress &sender, qint64 size)
+void GameLink::handleDatagram(const QByteArray &datagram, const QHostAddress &sender, quint16 senderPort, qint64 size)
 {
-    if (sender != QHostAddress(QHostAddress::LocalHost)) {
-        logDropped(QStringLiteral("游戏端口收到外来数据报，已丢弃：%1").arg(sender.toString()));
+    // Any program on this PC can send to the port; only the game's own socket is heard.
+    if (!sender.isEqual(m_gameAddress, QHostAddress::ConvertV4MappedToIPv4) || senderPort != m_gamePort) {
+        logDropped(QStringLiteral("游戏端口收到外来数据报，已丢弃：%1:%2").arg(sender.toString()).arg(senderPort));
         return;
     }
     // An oversized datagram arrives cut one byte past the limit, which read() refuses.
@@ -154,17 +180,6 @@ void GameLink::handleDatagram(const QByteArray &datagram, const QHostAddress &se
 void GameLink::logDropped(const QString &line)
 {
     ++m_dropped;
-    if (m_logWindow.elapsed() >= kLogWindowMs) {
-        if (m_logsSuppressed > 0)
-            qDebug().noquote() << QStringLiteral("未记录的游戏坏数据报：%1").arg(m_logsSuppressed);
-        m_logWindow.restart();
-        m_logsInWindow = 0;
-        m_logsSuppressed = 0;
-    }
-    if (m_logsInWindow < kBadDatagramLogsPerSecond) {
-        ++m_logsInWindow;
-        qDebug().noquote() << line;
-    } else {
-        ++m_logsSuppressed;
-    }
+    // Any sender can cause these as often as it likes: the log file keeps them to a budget.
+    qCDebug(lcOutsideInput).noquote() << line;
 }

@@ -2,7 +2,6 @@
 
 #include "game/gameport.h"
 
-#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QObject>
 #include <cstdint>
@@ -11,28 +10,30 @@ class QTimer;
 class QUdpSocket;
 
 // The training page's UDP link to the running game: live data and commands out, the game's
-// running and ended reports in.
+// running and ended reports in. The game is the one at the address and port of
+// udpGameServerAddress in config.xml (127.0.0.1:12000 when it names none): datagrams from any
+// other sender, another local program included, are dropped unread.
 class GameLink : public QObject, public GamePort
 {
     Q_OBJECT
 public:
     static constexpr quint16 kHostPort = 2100;
-    static constexpr quint16 kGamePort = 12000;
+    static constexpr quint16 kGamePort = 12000; // where the game is when config.xml names no other
     static constexpr int kCloseRepeatMs = 100;
     static constexpr int kGameEndDelayMs = 200;
-    // Bad datagrams logged per second at most; the rest are counted in one line.
-    static constexpr int kBadDatagramLogsPerSecond = 5;
-    static constexpr int kLogWindowMs = 1000;
     // Datagrams read per turn of the event loop; the rest wait for the next turn, so that a game
     // sending without pause cannot hold the loop (and the training page's timers) in the read.
     static constexpr int kMaxDatagramsPerTurn = 64;
     static constexpr const char *kCloseRepeatTimerName = "gameCloseRepeatTimer";
     static constexpr const char *kGameEndTimerName = "gameEndTimer";
 
-    // Binds 127.0.0.1:2100 at once; the link works on without a bind, deaf to the game.
+    // Binds 127.0.0.1:2100 at once, for this link alone; the link works on without a bind, deaf
+    // to the game.
     explicit GameLink(QObject *parent = nullptr);
 
     bool isBound() const { return m_bound; }
+    QHostAddress gameAddress() const { return m_gameAddress; }
+    quint16 gamePort() const { return m_gamePort; }
     bool isGameRunning() const override { return m_gameRunning; }
     // Datagrams read from the game's port, and those of them dropped unparsed or refused by
     // the parser, since construction.
@@ -60,7 +61,8 @@ public slots:
 
 private:
     void send(const QByteArray &message);
-    void handleDatagram(const QByteArray &datagram, const QHostAddress &sender, qint64 size);
+    void readGameAddress();
+    void handleDatagram(const QByteArray &datagram, const QHostAddress &sender, quint16 senderPort, qint64 size);
     void logDropped(const QString &line);
     void repeatClose();
     // The game is gone: the close stops repeating and its end is reported 200 ms later.
@@ -73,7 +75,6 @@ private:
     bool m_gameRunning = false;
     quint64 m_received = 0;
     quint64 m_dropped = 0;
-    QElapsedTimer m_logWindow;
-    int m_logsInWindow = 0;
-    int m_logsSuppressed = 0;
+    QHostAddress m_gameAddress{QHostAddress::LocalHost};
+    quint16 m_gamePort = kGamePort;
 };

@@ -1,6 +1,8 @@
 #include "app/configmanager.h"
+#include "app/guardedxmlreader.h"
 #include "common/testworkdir.h"
 
+#include <QHash>
 #include <QtTest>
 
 // Reading the installation's config.xml: every rule of the format, and bad files.
@@ -102,9 +104,10 @@ private slots:
         QTest::addColumn<int>("expectedDataBits");
         QTest::addColumn<int>("expectedBaud");
         QTest::newRow("plain") << "8080" << "8" << "115200" << 8080 << 8 << 115200;
-        QTest::newRow("port past 16 bits") << "70000" << "8" << "9600" << 4464 << 8 << 9600;
+        // A port past 16 bits or below 1 is refused (badPortsAreRefusedNamingTheElement), not wrapped.
+        QTest::newRow("port past 16 bits") << "70000" << "8" << "9600" << 0 << 8 << 9600;
         QTest::newRow("byte past 8 bits") << "1" << "264" << "9600" << 1 << 8 << 9600;
-        QTest::newRow("negative") << "-1" << "-1" << "-9600" << 65535 << 255 << -9600;
+        QTest::newRow("negative") << "-1" << "-1" << "-9600" << 0 << 255 << -9600;
         QTest::newRow("not numbers") << "abc" << "8x" << "abc" << 0 << 0 << 0;
         QTest::newRow("hex is not decimal") << "0x10" << "0x8" << "0x2580" << 0 << 0 << 0;
         QTest::newRow("past 32 bits") << "4294967297" << "1" << "99999999999" << 0 << 1 << 0;
@@ -134,6 +137,104 @@ private slots:
         QFETCH(int, expectedDataBits);
         QCOMPARE(int(serial.dataBits), expectedDataBits);
         QCOMPARE(serial.baud, expectedBaud);
+    }
+
+    void badPortsAreRefusedNamingTheElement_data()
+    {
+        QTest::addColumn<QString>("element");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<int>("kept"); // 0: refused
+        // Catches a port that wraps to another one: the link would bind or reach port 4464.
+        QTest::newRow("70000 does not wrap") << "udpServerAddress" << "70000" << 0;
+        // Catches a link left unbound without a word.
+        QTest::newRow("not a number") << "udpClientAddress" << "abc" << 0;
+        QTest::newRow("zero") << "tcpAddress" << "0" << 0;
+        QTest::newRow("negative") << "udpGameServerAddress" << "-1" << 0;
+        QTest::newRow("one past the last") << "udpGameClientAddress" << "65536" << 0;
+        QTest::newRow("the last port") << "udpServerAddress" << "65535" << 65535;
+        QTest::newRow("the first port") << "udpClientAddress" << "1" << 1;
+    }
+
+    // A port outside 1..65535 leaves the address without one, and the log names the element.
+    void badPortsAreRefusedNamingTheElement()
+    {
+        QFETCH(QString, element);
+        QFETCH(QString, port);
+        QFETCH(int, kept);
+        TestWorkDir dir;
+        ConfigManager config;
+        // An earlier good port does not survive a refused one.
+        const QString xml = QStringLiteral("<config><%1 IP=\"127.0.0.1\" port=\"9\"/><%1 port=\"%2\"/></config>").arg(element, port);
+        if (!kept)
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral(
+                "config.xml: <%1> port \"%2\" refused: not a port number from 1 to 65535").arg(element, port)));
+        QVERIFY(readConfig(dir, config, xml.toUtf8()));
+        quint16 read = 1;
+        QString ip;
+        using Getter = bool (ConfigManager::*)(uint16_t &, QString &) const;
+        const QHash<QString, Getter> getters{{QStringLiteral("udpServerAddress"), &ConfigManager::getUdpServerAddress},
+                                             {QStringLiteral("udpClientAddress"), &ConfigManager::getUdpClientAddress},
+                                             {QStringLiteral("tcpAddress"), &ConfigManager::getTcpAddress},
+                                             {QStringLiteral("udpGameServerAddress"), &ConfigManager::getUdpGameServerAddress},
+                                             {QStringLiteral("udpGameClientAddress"), &ConfigManager::getUdpGameClientAddress}};
+        (config.*getters.value(element))(read, ip);
+        QCOMPARE(int(read), kept);
+        QCOMPARE(ip, QStringLiteral("127.0.0.1"));
+    }
+
+    void filesBeyondTheLimitsAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("problem");
+        QTest::addColumn<int>("type"); // the communication type afterwards
+        const auto nested = [](int levels, const QByteArray &inside) {
+            QByteArray xml;
+            for (int i = 0; i < levels; ++i)
+                xml += "<a>";
+            xml += inside;
+            for (int i = 0; i < levels; ++i)
+                xml += "</a>";
+            return xml;
+        };
+        using P = GuardedXmlReader::Problem;
+        const QByteArray type = "<communicateType type=\"1\"/>";
+        // Catches the stack overflow of a recursive parser on a deeply nested file (420 KB).
+        QTest::newRow("30,000 levels") << nested(30000, type) << int(P::TooDeep) << -1;
+        QTest::newRow("one level too many") << nested(GuardedXmlReader::kMaxDepth, "<b>" + type + "</b>") << int(P::TooDeep) << -1;
+        QTest::newRow("deepest allowed") << nested(GuardedXmlReader::kMaxDepth - 1, type) << int(P::None) << 1;
+        // Catches a huge file read into memory whole.
+        const auto padded = [&type](qint64 size) {
+            const QByteArray open = "<config>" + type;
+            return open + QByteArray(int(size - open.size() - 9), ' ') + "</config>";
+        };
+        QTest::newRow("a byte too large") << padded(GuardedXmlReader::kMaxBytes + 1) << int(P::TooLarge) << -1;
+        QTest::newRow("largest allowed") << padded(GuardedXmlReader::kMaxBytes) << int(P::None) << 1;
+        QTest::newRow("white space only") << QByteArray(" \n\t ") << int(P::Empty) << -1;
+        // Catches an entity that expands a few bytes into gigabytes.
+        QByteArray laughs = "<!DOCTYPE config [<!ENTITY a \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\">";
+        for (char c = 'b'; c <= 'j'; ++c)
+            laughs += QByteArray("<!ENTITY ") + c + " \"" + QByteArray("&") + char(c - 1) + ";" + QByteArray("&") + char(c - 1)
+                      + ";&" + char(c - 1) + ";&" + char(c - 1) + ";&" + char(c - 1) + ";&" + char(c - 1) + ";\">";
+        laughs += "]><config><videoTips videoPath=\"&j;\"/></config>";
+        QTest::newRow("entity expansion") << laughs << int(P::Malformed) << -1;
+    }
+
+    // What nests too deep or is too large is refused with its reason; the program does not crash.
+    void filesBeyondTheLimitsAreRefused()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, problem);
+        QFETCH(int, type);
+        TestWorkDir dir;
+        ConfigManager config;
+        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+        const bool read = readConfig(dir, config, content);
+        qInstallMessageHandler(previous);
+        QCOMPARE(read, problem == int(GuardedXmlReader::Problem::None));
+        QCOMPARE(int(config.lastProblem().problem), problem);
+        QCOMPARE(config.getCommunicateType(), type);
+        if (!read)
+            QVERIFY(!GuardedXmlReader::describe(config.lastProblem()).isEmpty());
     }
 
     // Validity of the address and port accessors.

@@ -61,10 +61,15 @@ public:
     // The reports the game sent the host so far.
     QList<QByteArray> reports()
     {
-        while (m_host.hasPendingDatagrams())
-            m_reports << m_host.receiveDatagram().data();
+        while (m_host.hasPendingDatagrams()) {
+            const QNetworkDatagram datagram = m_host.receiveDatagram();
+            m_reports << datagram.data();
+            m_senderPorts << quint16(datagram.senderPort());
+        }
         return m_reports;
     }
+    // The ports the reports came from.
+    QList<quint16> senderPorts() const { return m_senderPorts; }
 
     bool waitForLine(const QString &line, int timeoutMs = 5000)
     {
@@ -80,6 +85,7 @@ private:
     QUdpSocket m_host;
     quint16 m_gamePort = 0;
     QList<QByteArray> m_reports;
+    QList<quint16> m_senderPorts;
 };
 
 QByteArray liveData(double speed, int angle, double left, double right, const QString &name = QString())
@@ -204,6 +210,8 @@ private slots:
         QCOMPARE(game.process().exitCode(), 0);
         QTRY_COMPARE(game.reports().last(), QByteArray(R"({"MsgID":"4"})"));
         QCOMPARE(game.reports().count(R"({"MsgID":"3"})"), 1);
+        // Catches reports sent from another port than the game's, which the host drops.
+        QCOMPARE(game.senderPorts(), QVector<quint16>(game.reports().size(), game.gamePort()).toList());
     }
 
     // Catches a game maker's page that no longer matches the host: its example peer, taken from

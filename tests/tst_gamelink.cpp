@@ -1,3 +1,5 @@
+#include "app/configmanager.h"
+#include "app/logfile.h"
 #include "common/testworkdir.h"
 #include "game/gamecontrol.h"
 #include "game/gamelink.h"
@@ -5,7 +7,10 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QNetworkDatagram>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUdpSocket>
 #include <QtTest>
@@ -92,10 +97,17 @@ private:
     // Everything the game was sent that is still unread.
     int drain() { return receive(1000, 30).size(); }
 
-    static void fromGame(const QByteArray &datagram, const QHostAddress &source = kLoopback)
+    // A datagram from the game's own socket, 127.0.0.1:12000.
+    void fromGame(const QByteArray &datagram)
+    {
+        QCOMPARE(m_game->writeDatagram(datagram, kLoopback, GameLink::kHostPort), qint64(datagram.size()));
+    }
+
+    // A datagram from another socket; port 0 picks a free one.
+    static void fromElsewhere(const QByteArray &datagram, const QHostAddress &source, quint16 port)
     {
         QUdpSocket socket;
-        QVERIFY(socket.bind(source, 0));
+        QVERIFY2(socket.bind(source, port), qPrintable(socket.errorString()));
         QCOMPARE(socket.writeDatagram(datagram, kLoopback, GameLink::kHostPort), qint64(datagram.size()));
     }
 
@@ -320,24 +332,86 @@ private slots:
         QCOMPARE(log.count(QStringLiteral("再次发送关闭指令")), 0);
     }
 
-    // Catches a datagram from another address starting or ending the game.
+    void strangerCannotStartOrEndTheGame_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<int>("port"); // 0: a free one
+        QTest::addColumn<QString>("logged");
+        // Catches a datagram from another address starting or ending the game.
+        QTest::newRow("another address") << "127.0.0.2" << int(GameLink::kGamePort) << "127.0.0.2";
+        // Catches any program on this PC starting or ending the game from a port of its own.
+        QTest::newRow("another port on loopback") << "127.0.0.1" << 0 << "127.0.0.1:";
+    }
+
     void strangerCannotStartOrEndTheGame()
     {
-        const QHostAddress stranger(QStringLiteral("127.0.0.2"));
-        QUdpSocket probe;
-        if (!probe.bind(stranger, 0))
-            QSKIP("127.0.0.2 cannot be bound here");
+        QFETCH(QString, address);
+        QFETCH(int, port);
+        QFETCH(QString, logged);
+        const QHostAddress stranger(address);
+        {
+            QUdpSocket probe;
+            if (!probe.bind(stranger, quint16(port)))
+                QSKIP("the stranger's address cannot be bound here");
+        }
         DebugLog log;
         GameLink link;
-        fromGame(R"({"MsgID":"3"})", stranger);
+        fromElsewhere(R"({"MsgID":"3"})", stranger, quint16(port));
         QTRY_COMPARE(link.receivedDatagrams(), quint64(1));
         QVERIFY(!link.isGameRunning());
         fromGame(R"({"MsgID":"3"})");
-        fromGame(R"({"MsgID":"4"})", stranger);
+        fromElsewhere(R"({"MsgID":"4"})", stranger, quint16(port));
         QTRY_COMPARE(link.receivedDatagrams(), quint64(3));
         QVERIFY(link.isGameRunning());
         QCOMPARE(link.droppedDatagrams(), quint64(2));
-        QCOMPARE(log.count(QStringLiteral("127.0.0.2")), 2);
+        QCOMPARE(log.count(logged), 2);
+    }
+
+    // The game is where config.xml says; an address that is not this PC's is not taken.
+    void gameAddressComesFromTheConfiguration_data()
+    {
+        QTest::addColumn<QString>("element");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("none named") << QString() << "127.0.0.1" << int(GameLink::kGamePort) << false;
+        QTest::newRow("another loopback port") << "<udpGameServerAddress IP=\"127.0.0.1\" port=\"12345\"/>"
+                                               << "127.0.0.1" << 12345 << false;
+        // Catches the game's reports taken from, and live data sent to, another machine.
+        QTest::newRow("not loopback") << "<udpGameServerAddress IP=\"192.168.1.20\" port=\"12000\"/>"
+                                      << "127.0.0.1" << int(GameLink::kGamePort) << true;
+        QTest::newRow("no address") << "<udpGameServerAddress IP=\"game\" port=\"12000\"/>"
+                                    << "127.0.0.1" << int(GameLink::kGamePort) << true;
+    }
+
+    void gameAddressComesFromTheConfiguration()
+    {
+        QFETCH(QString, element);
+        QFETCH(QString, address);
+        QFETCH(int, port);
+        QFETCH(bool, warned);
+        TestWorkDir dir;
+        QVERIFY(dir.write(QStringLiteral("DependFile/ConfigFile/config.xml"),
+                          QStringLiteral("<config>%1</config>").arg(element).toUtf8()));
+        ConfigManager::getInstance()->readConfigFile();
+        DebugLog log;
+        GameLink link;
+        QCOMPARE(link.gameAddress(), QHostAddress(address));
+        QCOMPARE(int(link.gamePort()), port);
+        QCOMPARE(log.count(QStringLiteral("udpGameServerAddress")), warned ? 1 : 0);
+        if (port != GameLink::kGamePort) {
+            QUdpSocket game;
+            QVERIFY(game.bind(kLoopback, quint16(port)));
+            link.sendGameStart();
+            QTRY_VERIFY(game.hasPendingDatagrams());
+            QCOMPARE(game.receiveDatagram().data(), QByteArray(R"({"GameState":1,"MsgID":2})"));
+            game.writeDatagram(R"({"MsgID":"3"})", kLoopback, GameLink::kHostPort);
+            QTRY_VERIFY(link.isGameRunning());
+        }
+        // The next tests find the game where config.xml names none.
+        QVERIFY(dir.write(QStringLiteral("DependFile/ConfigFile/config.xml"),
+                          "<config><udpGameServerAddress IP=\"\" port=\"0\"/></config>"));
+        ConfigManager::getInstance()->readConfigFile();
     }
 
     // 200,000 datagrams that leak in Qt's parser: memory stays flat and the log stays short.
@@ -346,9 +420,12 @@ private slots:
         const QList<QByteArray> leaking{R"({"k":[1],"k":2})", R"({"MsgID":{"a":1},"MsgID":"3"})",
                                         R"([{"k":[],"k":[]}])"};
         DebugLog log;
+        // The log file, in front of the test's handler, is what keeps the lines down.
+        QTemporaryDir logFolder;
+        LogFile::install(logFolder.path());
+        const auto uninstall = qScopeGuard([] { LogFile::uninstall(); });
         GameLink link;
-        QUdpSocket sender;
-        QVERIFY(sender.bind(kLoopback, 0));
+        QUdpSocket &sender = *m_game;
         constexpr int kBatch = 100;
         const auto flood = [&](int total) {
             const quint64 start = link.receivedDatagrams();
@@ -383,7 +460,7 @@ private slots:
         QCOMPARE(link.droppedDatagrams(), link.receivedDatagrams());
         const int logged = log.count(QStringLiteral("游戏数据报键重复，已丢弃"));
         // Catches a flood filling the log: a few lines a second at most.
-        QVERIFY2(logged <= (elapsedMs / GameLink::kLogWindowMs + 2) * GameLink::kBadDatagramLogsPerSecond,
+        QVERIFY2(logged <= (elapsedMs / 1000 + 2) * LogFile::kOutsideLinesPerSecond,
                  qPrintable(QString::number(logged)));
     }
 
@@ -395,8 +472,10 @@ private slots:
         GameLink link;
         std::atomic<bool> flooding{true};
         std::atomic<quint64> sent{0};
+        // The game's own socket: a game is heard only from its port.
+        const int gameSocket = int(m_game->socketDescriptor());
         std::thread game([&] {
-            const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+            const int fd = gameSocket;
             sockaddr_in host = {};
             host.sin_family = AF_INET;
             host.sin_port = htons(GameLink::kHostPort);
@@ -408,7 +487,6 @@ private slots:
                              reinterpret_cast<const sockaddr *>(&host), sizeof host) > 0)
                     ++sent;
             }
-            ::close(fd);
         });
         // A zero timer runs once per turn of the event loop: it sees how much each turn read.
         int turns = 0;

@@ -131,7 +131,7 @@ private slots:
         // Catches a file cut short yielding its user name with an empty password (the second
         // reader of a file is not told that it did not parse).
         QTest::newRow("file cut short") << kCutShort << "anna" << "" << int(OperatorAccount::WrongUserName) << false;
-        QTest::newRow("not an ini file") << QByteArray("\x01\x02\xff\xfe=\n=\n", 10) << "zenk" << "482915" << int(OperatorAccount::Accepted) << true;
+        QTest::newRow("not an ini file") << QByteArray("\x01\x02\xff\xfe=\n=\n", 8) << "zenk" << "482915" << int(OperatorAccount::Accepted) << true;
         QTest::newRow("stored empty password") << QByteArray("[General]\nuserName=anna\npassword=\n") << "anna" << "" << int(OperatorAccount::Accepted) << true;
     }
 
@@ -239,8 +239,9 @@ private slots:
         auto login = makeLogin(&events);
         QCOMPARE(text(login.get(), "userName_LineEdit"), prefilled);
         auto *remember = child<QRadioButton>(login.get(), "remember_RadioButton");
-        QVERIFY(remember->isChecked());
-        if (!tick)
+        // Catches the password kept in the remember file unless the user asks for it.
+        QVERIFY(!remember->isChecked());
+        if (tick)
             remember->click();
         QCOMPARE(remember->isChecked(), tick);
         child<QLineEdit>(login.get(), "userName_LineEdit")->setText(QStringLiteral("anna"));
@@ -350,7 +351,157 @@ private slots:
         const QSettings file(m_dir->filePath(kAccountFile), QSettings::IniFormat);
         QCOMPARE(file.status(), QSettings::NoError);
         QCOMPARE(file.value(QStringLiteral("userName")).toString(), QStringLiteral("zenk"));
-        QCOMPARE(file.value(QStringLiteral("password")).toString(), QStringLiteral("482915"));
+        // The built-in password is stored as a key, never as it is typed.
+        QVERIFY(!file.contains(QStringLiteral("password")));
+        QVERIFY(OperatorAccount::matchesPasswordKey(file.value(QStringLiteral("passwordKey")).toString(), QStringLiteral("482915")));
+    }
+
+    void storedPasswordIsASaltedKey_data()
+    {
+        QTest::addColumn<QByteArray>("ini"); // null: no file
+        QTest::addColumn<QString>("action"); // login, wrong login, change, reset
+        QTest::addColumn<QString>("password"); // the password in force afterwards
+        QTest::addColumn<bool>("keyStored");
+        // Catches the plain password left in the file after a correct login.
+        QTest::newRow("plain password upgraded at login") << kAnna << "login" << "secret" << true;
+        // Catches a wrong password written into the file.
+        QTest::newRow("wrong login leaves the file") << kAnna << "wrong login" << "secret" << false;
+        QTest::newRow("change stores a key") << kAnna << "change" << "n1" << true;
+        QTest::newRow("reset stores a key") << kAnna << "reset" << "482915" << true;
+    }
+
+    // The password is stored as a PBKDF2 key under a random salt; an older plain file still lets
+    // its user in and is upgraded then.
+    void storedPasswordIsASaltedKey()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, action);
+        QFETCH(QString, password);
+        QFETCH(bool, keyStored);
+        QVERIFY(m_dir->write(kAccountFile, ini));
+        OperatorAccount account;
+        if (action == QLatin1String("login")) {
+            QStringList events;
+            auto login = makeLogin(&events);
+            child<QLineEdit>(login.get(), "userName_LineEdit")->setText(QStringLiteral("anna"));
+            child<QLineEdit>(login.get(), "password_LineEdit")->setText(QStringLiteral("secret"));
+            child<QPushButton>(login.get(), "confirm_Btn")->click();
+            QCOMPARE(login->result(), 1);
+        } else if (action == QLatin1String("wrong login")) {
+            QCOMPARE(account.login(QStringLiteral("anna"), QStringLiteral("guess")), OperatorAccount::WrongPassword);
+        } else if (action == QLatin1String("change")) {
+            QCOMPARE(account.changePassword(QStringLiteral("secret"), password, password), OperatorAccount::Changed);
+        } else {
+            QVERIFY(account.reset());
+        }
+        const QSettings file(m_dir->filePath(kAccountFile), QSettings::IniFormat);
+        QCOMPARE(file.contains(QStringLiteral("password")), !keyStored);
+        const QString key = file.value(QStringLiteral("passwordKey")).toString();
+        if (keyStored) {
+            const QStringList parts = key.split(QLatin1Char(':'));
+            QCOMPARE(parts.size(), 4);
+            QCOMPARE(parts.at(0), QStringLiteral("pbkdf2-sha256"));
+            QVERIFY(parts.at(1).toInt() >= 100000);
+            QCOMPARE(QByteArray::fromBase64(parts.at(2).toLatin1()).size(), 16);
+            // Catches a salt that is not random: the same password twice gives two keys.
+            if (action == QLatin1String("change"))
+                QVERIFY(OperatorAccount::derivePasswordKey(password) != key);
+        }
+        // Each check below derives a key: they stay few.
+        const OperatorAccount reread;
+        QCOMPARE(reread.source(), OperatorAccount::StoredAccount);
+        QCOMPARE(reread.checkLogin(action == QLatin1String("reset") ? QStringLiteral("zenk") : QStringLiteral("anna"), password),
+                 OperatorAccount::Accepted);
+        QVERIFY(!reread.checkPassword(password + QLatin1Char('x')));
+    }
+
+    void builtInAccountIsNamedOnTheLogin_data()
+    {
+        QTest::addColumn<QByteArray>("ini"); // null: no file
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<bool>("builtIn");
+        QTest::newRow("stored account") << kAnna << "" << false;
+        QTest::newRow("no file") << QByteArray() << "" << true;
+        QTest::newRow("not an ini file") << QByteArray("\x01\x02\xff\xfe", 4) << "" << true;
+        QTest::newRow("ini is a folder") << QByteArray() << "ini is a folder" << true;
+        // Catches a damaged key locking everyone out: the built-in account is the way back.
+        QTest::newRow("damaged key") << QByteArray("[General]\nuserName=anna\npasswordKey=pbkdf2-sha256:100000:AAAA:AAAA\n")
+                                     << "" << true;
+        // Catches a key that asks for billions of rounds hanging the login.
+        QTest::newRow("absurd rounds") << QByteArray("[General]\nuserName=anna\npasswordKey=pbkdf2-sha256:2000000000:"
+                                                     "AAAAAAAAAAAAAAAAAAAAAA==:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=\n")
+                                       << "" << true;
+    }
+
+    // A missing or unreadable account file still lets the built-in account in, and the login
+    // says that the built-in account is in use.
+    void builtInAccountIsNamedOnTheLogin()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, setup);
+        QFETCH(bool, builtIn);
+        if (!ini.isNull())
+            QVERIFY(m_dir->write(kAccountFile, ini));
+        makeUnwritable(setup);
+        QStringList events;
+        auto login = makeLogin(&events);
+        login->open();
+        auto *notice = child<QLabel>(login.get(), "builtInAccountTips_Label");
+        QCOMPARE(notice->isVisible(), builtIn);
+        QCOMPARE(notice->text(), QStringLiteral("账户文件缺失或无法读取，正在使用内置账户"));
+        child<QLineEdit>(login.get(), "userName_LineEdit")->setText(builtIn ? QStringLiteral("zenk") : QStringLiteral("anna"));
+        child<QLineEdit>(login.get(), "password_LineEdit")->setText(builtIn ? QStringLiteral("482915") : QStringLiteral("secret"));
+        child<QPushButton>(login.get(), "confirm_Btn")->click();
+        QCOMPARE(login->result(), 1);
+    }
+
+    void accountFilesAreTheOwnersAlone_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("existing"); // a file an older version left readable by everyone
+        QTest::addColumn<QString>("action");
+        // Catches the operator account made readable by every local user.
+        QTest::newRow("account made by a change") << kAccountFile << false << "change";
+        QTest::newRow("account tightened by a reset") << kAccountFile << true << "reset";
+        QTest::newRow("account tightened at the login") << kAccountFile << true << "login";
+        QTest::newRow("remember file made at login") << kRememberFile << false << "login";
+        QTest::newRow("remember file tightened when read") << kRememberFile << true << "open";
+    }
+
+    void accountFilesAreTheOwnersAlone()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, existing);
+        QFETCH(QString, action);
+        const QString path = m_dir->filePath(file);
+        if (file == kRememberFile || action == QLatin1String("login"))
+            QVERIFY(m_dir->write(kAccountFile, kAnna));
+        if (existing) {
+            QVERIFY(m_dir->write(file, file == kRememberFile ? QByteArray("[General]\nuserName=anna\npassword=secret\n") : kAnna));
+            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                                    | QFileDevice::ReadOther));
+        }
+        QStringList events;
+        std::unique_ptr<LoginWidget> login;
+        if (action == QLatin1String("change")) {
+            QCOMPARE(OperatorAccount().changePassword(QStringLiteral("482915"), QStringLiteral("n1"), QStringLiteral("n1")),
+                     OperatorAccount::Changed);
+        } else if (action == QLatin1String("reset")) {
+            QVERIFY(OperatorAccount().reset());
+        } else if (action == QLatin1String("open")) {
+            login = makeLogin(&events);
+        } else {
+            login = makeLogin(&events);
+            child<QRadioButton>(login.get(), "remember_RadioButton")->click();
+            child<QLineEdit>(login.get(), "userName_LineEdit")->setText(QStringLiteral("anna"));
+            child<QLineEdit>(login.get(), "password_LineEdit")->setText(QStringLiteral("secret"));
+            child<QPushButton>(login.get(), "confirm_Btn")->click();
+            QCOMPARE(login->result(), 1);
+        }
+        QVERIFY(QFile::exists(path));
+        // Owner, group and others; the "user" bits only say what this process may do.
+        const int mode = int(QFile::permissions(path)) & 0x7077;
+        QCOMPARE(mode, int(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     }
 
     void hiddenExit_data()

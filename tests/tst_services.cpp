@@ -1,3 +1,4 @@
+#include "app/guardedxmlreader.h"
 #include "app/languagemanager.h"
 #include "app/logfile.h"
 #include "app/startup.h"
@@ -126,6 +127,67 @@ private slots:
         QCOMPARE(games->getGameList().size(), 1);
         QCOMPARE(games->getGameMsg(1).gameName, QStringLiteral("one"));
         QCOMPARE(games->getGameMsg(2).ID, 0);
+    }
+
+    void hostileListFilesAreRefused_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("refused");
+        // The levels nest inside the one entry, below the root's child.
+        const auto nested = [](int levels) {
+            QByteArray xml = "<L><G ID=\"5\" name=\"n\" gameName=\"g\">";
+            for (int i = 0; i < levels; ++i)
+                xml += "<a>";
+            for (int i = 0; i < levels; ++i)
+                xml += "</a>";
+            return xml + "</G></L>";
+        };
+        const QByteArray tooLarge = "<L><G ID=\"5\"/>" + QByteArray(int(GuardedXmlReader::kMaxBytes), ' ') + "</L>";
+        for (const char *file : {"gameListConfig.xml", "FESRecipeList.xml", "FESRecipeListReverse.xml"}) {
+            // Catches the stack overflow at start-up of a recursive parser on a deeply nested file (420 KB).
+            QTest::addRow("%s, 30,000 levels", file) << file << nested(30000) << true;
+            QTest::addRow("%s, one level too many", file) << file << nested(GuardedXmlReader::kMaxDepth - 1) << true;
+            QTest::addRow("%s, deepest allowed", file) << file << nested(GuardedXmlReader::kMaxDepth - 2) << false;
+            // Catches a huge file read into memory whole.
+            QTest::addRow("%s, too large", file) << file << tooLarge << true;
+        }
+    }
+
+    // A game list or recipe file beyond the limits is refused with its reason, the program goes
+    // on without it, and what would show it can say so.
+    void hostileListFilesAreRefused()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, content);
+        QFETCH(bool, refused);
+        TestWorkDir dir;
+        const QByteArray good = "<L><G ID=\"1\" gameName=\"one\" name=\"m\" startAngle=\"10\"/></L>";
+        for (const char *name : {"gameListConfig.xml", "FESRecipeList.xml", "FESRecipeListReverse.xml"})
+            QVERIFY(dir.write(QStringLiteral("DependFile/ConfigFile/") + QLatin1String(name), good));
+        GameControl *games = GameControl::getInstance();
+        games->readGameList();
+        QVERIFY(games->gameListProblem().isEmpty());
+        dir.write(QStringLiteral("DependFile/ConfigFile/") + file, content);
+        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+        games->readGameList();
+        const RecipeXmlControl recipes;
+        qInstallMessageHandler(previous);
+
+        const bool gameList = file == QLatin1String("gameListConfig.xml");
+        const QString problem = gameList ? games->gameListProblem() : recipes.problem();
+        QCOMPARE(!problem.isEmpty(), refused);
+        if (refused)
+            QVERIFY2(problem.contains(file), qPrintable(problem));
+        if (gameList) {
+            // Refused: the catalogue read before stays.
+            QCOMPARE(games->getGameList().size(), 1);
+            QCOMPARE(games->getGameList().first().ID, refused ? 1 : 5);
+        } else {
+            const bool forward = file == QLatin1String("FESRecipeList.xml");
+            QCOMPARE(recipes.getRecipeList().size(), refused && forward ? 0 : 1);
+            QCOMPARE(recipes.getRecipeReverseList().size(), refused ? 0 : 1);
+        }
     }
 
     void prescriptionRecordIsKept()
@@ -366,6 +428,63 @@ private slots:
         LogFile::uninstall();
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll().contains("[W] after the folder went"));
+    }
+
+    void logLimitsKeepFloodsOut_data()
+    {
+        QTest::addColumn<QString>("flood");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("maxWritten");
+        QTest::addColumn<QString>("summary");
+        // Catches one peer repeating one datagram rotating every log file away.
+        QTest::newRow("one line repeated") << "repeat" << 100000 << 3 << "repeated 99999 more times: game reported";
+        // Catches a peer varying its datagrams around the repeat count.
+        QTest::newRow("outside lines, all different") << "outside" << 20000 << LogFile::kOutsideLinesPerSecond * 3 + 6
+                                                      << "lines caused by outside input were not logged";
+        // Catches the program's own lines held back with them.
+        QTest::newRow("ordinary lines") << "ordinary" << 500 << 500 << "";
+    }
+
+    // No flood of lines wipes the log: repeats and outside lines over their budget are counted,
+    // and the count is written; the first line of a flood is always there.
+    void logLimitsKeepFloodsOut()
+    {
+        QFETCH(QString, flood);
+        QFETCH(int, lines);
+        QFETCH(int, maxWritten);
+        QFETCH(QString, summary);
+        TestWorkDir dir;
+        const QString folder = dir.filePath(QStringLiteral("log"));
+        const QtMessageHandler testHandler = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+        LogFile::install(folder);
+        qDebug("before");
+        for (int i = 0; i < lines; ++i) {
+            if (flood == QLatin1String("repeat"))
+                qWarning("game reported running with no training waiting for it: closed");
+            else if (flood == QLatin1String("outside"))
+                qCDebug(lcOutsideInput, "jsonError.error %d", i);
+            else
+                qDebug("line %d", i);
+        }
+        qDebug("after");
+        LogFile::uninstall();
+        qInstallMessageHandler(testHandler);
+
+        QVERIFY(!QFile::exists(LogFile::fileName(folder, 1)));
+        QFile file(LogFile::fileName(folder, 0));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList written = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY2(written.size() <= maxWritten + 2, qPrintable(QString::number(written.size())));
+        QVERIFY(written.first().endsWith(QLatin1String("] before")));
+        QVERIFY(written.last().endsWith(QLatin1String("] after")) || written.last().contains(summary));
+        if (!summary.isEmpty())
+            QVERIFY2(!written.filter(summary).isEmpty(), qPrintable(written.join(QLatin1Char('\n'))));
+        // The flood's first line is written.
+        QVERIFY(written.at(1).contains(flood == QLatin1String("ordinary") ? QStringLiteral("line 0")
+                                       : flood == QLatin1String("outside") ? QStringLiteral("jsonError.error 0")
+                                                                            : QStringLiteral("game reported")));
+        if (flood == QLatin1String("ordinary"))
+            QCOMPARE(written.size(), lines + 2);
     }
 
     // ---- style sheet ----

@@ -412,7 +412,8 @@ private slots:
             QCOMPARE(child<QLineEdit>(fields[i])->text(), cleared ? QString() : typed.at(i));
         if (confFolderIsAFile)
             QFile::remove(m_dir->filePath(QStringLiteral("DependFile/conf")));
-        QCOMPARE(OperatorAccount().storedPassword(), stored);
+        // The password is stored as a key: the account accepts exactly the one in force.
+        QVERIFY(OperatorAccount().checkPassword(stored));
 
         // The cancel button empties the three fields.
         for (int i = 0; i < 3; ++i)
@@ -431,7 +432,8 @@ private slots:
         child<QPushButton>("resetPassword_Btn")->click();
         QTest::qWait(60);
         QCOMPARE(closer.seen(), QStringList{QStringLiteral("提示|密码重置成功")});
-        QCOMPARE(OperatorAccount().storedPassword(), QStringLiteral("482915"));
+        QVERIFY(OperatorAccount().checkPassword(QStringLiteral("482915")));
+        QVERIFY(!OperatorAccount().checkPassword(QStringLiteral("99")));
         QCOMPARE(OperatorAccount().storedUserName(), QStringLiteral("zenk"));
     }
 

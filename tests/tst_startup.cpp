@@ -1,3 +1,4 @@
+#include "common/ptypair.h"
 #include "common/testworkdir.h"
 
 #include <QProcess>
@@ -5,6 +6,7 @@
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QUdpSocket>
 #include <QtTest>
 
 #include <csignal>
@@ -197,8 +199,50 @@ private slots:
         const QString text = log(dir);
         QVERIFY2(text.contains(QStringLiteral("配置文件打开失败")), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("配置文件读取失败")));
-        QVERIFY(!text.contains(QStringLiteral("unattended: closing"))); // no box at all
+        // Before the program ends, a box says why (configurationProblemsAreShownBeforeTheEnd).
+        QVERIFY(text.contains(QStringLiteral("unattended: closing \"警告\"")));
         QVERIFY(QFile::exists(dbPath(dir)));
+    }
+
+    void configurationProblemsAreShownBeforeTheEnd_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("problem"); // what the box says of the file
+        // Catches a program that ends within milliseconds with no window: the trainer looks dead.
+        QTest::newRow("missing") << "missing" << "无法打开";
+        QTest::newRow("empty") << "empty" << "文件是空的";
+        QTest::newRow("cut") << "cut" << "不是有效的 XML";
+        QTest::newRow("unreadable") << "folder" << "无法打开";
+        // Catches a deep file taking the program down before it can say anything.
+        QTest::newRow("30,000 levels") << "deep" << "元素嵌套超过 64 层";
+    }
+
+    // A configuration that cannot be used ends the program with -1 and "配置文件读取失败", after
+    // a box that names the file and the problem.
+    void configurationProblemsAreShownBeforeTheEnd()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, problem);
+        TestWorkDir dir;
+        const QString config = QStringLiteral("DependFile/ConfigFile/config.xml");
+        if (setup == QLatin1String("empty"))
+            QVERIFY(dir.write(config, QByteArray()));
+        else if (setup == QLatin1String("cut"))
+            QVERIFY(dir.write(config, "<config>\n<communicateType type=\"1\"/>\n<udpServerAddress IP=\"127.0"));
+        else if (setup == QLatin1String("folder"))
+            QVERIFY(QDir(dir.path()).mkpath(config));
+        else if (setup == QLatin1String("deep"))
+            QVERIFY(dir.write(config, QByteArray("<a>").repeated(30000) + QByteArray("</a>").repeated(30000)));
+        QProcess process;
+        start(process, dir);
+        QVERIFY(process.waitForFinished(15000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 255);
+        const QString text = log(dir);
+        QVERIFY(text.contains(QStringLiteral("配置文件读取失败")));
+        const QString said = text.section(QStringLiteral("unattended: the box said: "), 1).section(QLatin1Char('\n'), 0, 0);
+        QVERIFY2(said.contains(dir.filePath(config)), qPrintable(text));
+        QVERIFY2(said.contains(problem), qPrintable(said));
     }
 
     void malformedConfigurationEndsWithMinusOne()
@@ -444,6 +488,79 @@ private slots:
         QCOMPARE(process.state(), QProcess::Running);
         stop(process);
         QCOMPARE(schema(dbPath(dir)).size(), 6);
+    }
+
+    void databaseIsTheOwnersAlone_data()
+    {
+        QTest::addColumn<bool>("existing"); // a file an older version left readable by everyone
+        // Catches patients' data created readable by every local user.
+        QTest::newRow("new file") << false;
+        QTest::newRow("existing file") << true;
+    }
+
+    void databaseIsTheOwnersAlone()
+    {
+        QFETCH(bool, existing);
+        TestWorkDir dir;
+        prepareFiles(dir);
+        if (existing) {
+            execAll(dbPath(dir), {QStringLiteral("create table Other (ID INTEGER)")});
+            QVERIFY(QFile::setPermissions(dbPath(dir), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                           | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        }
+        QProcess process;
+        start(process, dir);
+        QTRY_VERIFY_WITH_TIMEOUT(log(dir).contains(QStringLiteral("Rotaflex.db")), 15000);
+        stop(process);
+        QCOMPARE(int(QFile::permissions(dbPath(dir))) & 0x7077, int(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QVERIFY(schema(dbPath(dir)).size() >= 5);
+    }
+
+    void logSurvivesAFloodOfGameReports_data()
+    {
+        QTest::addColumn<int>("senderPort"); // 0: any free port
+        // Catches any local program rotating the log away with one warning per datagram.
+        QTest::newRow("from any local port") << 0;
+        // Catches the game itself doing it.
+        QTest::newRow("from the game's port") << 12000;
+    }
+
+    // 20,000 reports that a game runs, with no training waiting for one: the log keeps its
+    // older lines and stays small, and what was dropped is counted in it.
+    void logSurvivesAFloodOfGameReports()
+    {
+        QFETCH(int, senderPort);
+        TestWorkDir dir;
+        prepareFiles(dir);
+        // An adapter port that opens, so that the main window is built without the FES manager's
+        // box and the game link listens.
+        PtyPair adapter;
+        QVERIFY(adapter.isValid());
+        const QString config = dir.filePath(QStringLiteral("DependFile/ConfigFile/config.xml"));
+        QString xml = readText(config);
+        xml.replace(QRegularExpression(QStringLiteral("(<serialPortA[^>]*portName=\")[^\"]*")),
+                    QStringLiteral("\\1") + adapter.slavePath());
+        QVERIFY(dir.write(QStringLiteral("DependFile/ConfigFile/config.xml"), xml.toUtf8()));
+        QProcess process;
+        start(process, dir);
+        QTRY_VERIFY_WITH_TIMEOUT(guardHeld(), 15000);
+        QTRY_VERIFY2_WITH_TIMEOUT(log(dir).contains(QStringLiteral("游戏服务端口2100")), qPrintable(log(dir)), 15000);
+        QUdpSocket sender;
+        QVERIFY(sender.bind(QHostAddress(QHostAddress::LocalHost), quint16(senderPort)));
+        for (int batch = 0; batch < 200; ++batch) {
+            for (int i = 0; i < 100; ++i)
+                sender.writeDatagram("{\"MsgID\":\"3\"}", QHostAddress(QHostAddress::LocalHost), 2100);
+            QTest::qWait(2); // the program reads as they come, as a real flood would be read
+        }
+        QTest::qWait(300);
+        QCOMPARE(process.state(), QProcess::Running);
+        stop(process);
+        const QString text = log(dir);
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("DependFile/log/rotaflex.1.log"))));
+        QVERIFY2(text.size() < 64 * 1024, qPrintable(QString::number(text.size())));
+        QVERIFY(text.contains(QStringLiteral("游戏服务端口2100")));
+        QVERIFY2(text.contains(QStringLiteral("more times:")) || text.contains(QStringLiteral("were not logged")),
+                 qPrintable(text.right(2000)));
     }
 
     void missingStyleSheetAsksAndContinues()

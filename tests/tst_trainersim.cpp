@@ -87,6 +87,8 @@ private:
     std::unique_ptr<SimProcess> m_sim;
     std::unique_ptr<QUdpSocket> m_host;
     QList<QByteArray> m_datagrams;
+    // Datagrams from another port than the one the simulator bound, which the program drops.
+    int m_strayDatagrams = 0;
     quint16 m_simPort = 0;
 
     // Starts the simulator on UDP with the test's socket as its peer; the simulator picks its port.
@@ -95,8 +97,11 @@ private:
         m_host = std::make_unique<QUdpSocket>();
         QVERIFY(m_host->bind(QHostAddress(QHostAddress::LocalHost), 0));
         QObject::connect(m_host.get(), &QUdpSocket::readyRead, m_host.get(), [this] {
-            while (m_host->hasPendingDatagrams())
-                m_datagrams << m_host->receiveDatagram().data();
+            while (m_host->hasPendingDatagrams()) {
+                const QNetworkDatagram datagram = m_host->receiveDatagram();
+                m_datagrams << datagram.data();
+                m_strayDatagrams += m_simPort != 0 && quint16(datagram.senderPort()) != m_simPort;
+            }
         });
         m_sim = std::make_unique<SimProcess>(kTrainerSim);
         // This host sends no heartbeats of its own: the watchdog waits long unless a test asks.
@@ -159,6 +164,9 @@ private slots:
 
     void cleanup()
     {
+        // Catches a simulator that answers from another port than the one it is configured with.
+        QCOMPARE(m_strayDatagrams, 0);
+        m_strayDatagrams = 0;
         m_sim.reset();
         m_host.reset();
         m_datagrams.clear();

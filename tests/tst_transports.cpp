@@ -211,6 +211,8 @@ private slots:
         QTest::newRow("not opened") << int(CCommunicationInterface::PortNotOpened) << 0 << QStringLiteral("警告|串口打开失败");
         QTest::newRow("not opened, English") << int(CCommunicationInterface::PortNotOpened) << 1
                                              << QStringLiteral("Warning|Failed to open the serial port");
+        QTest::newRow("address not bound") << int(CCommunicationInterface::AddressNotBound) << 0
+                                           << QStringLiteral("警告|训练仪的通信端口无法使用，可能已被其他程序占用");
     }
 
     void linkWarningBoxTexts()
@@ -475,6 +477,73 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(frames(spy), QList<QByteArray>{hex("AB0402000000000000000000")});
         QCOMPARE(WarningLog::lines(), QStringList{QStringLiteral("udp: datagrams from 127.0.0.2 dropped: the trainer is at \"127.0.0.1\"")});
+    }
+
+    void udpPeersOnThisPcCannotTakeTheLink_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<bool>("bound");
+        QTest::addColumn<int>("warning"); // 0: none
+        QTest::addColumn<QString>("logged");
+        // Catches a local program injecting frames (a version, an emergency) from a port of its own.
+        QTest::newRow("another port of the trainer's address") << "injector" << true << 0
+                                                              << "dropped: the trainer is at \"127.0.0.1:";
+        // Catches the link sharing a port that another program holds with address reuse.
+        QTest::newRow("port held with address reuse") << "held" << false << int(CCommunicationInterface::AddressNotBound)
+                                                      << "cannot be bound";
+        // Catches a local program binding the link's port afterwards and taking every datagram.
+        QTest::newRow("port taken over after the bind") << "takeover" << true << 0 << "";
+        QTest::newRow("every interface is said") << "any" << true << 0
+                                                 << "0.0.0.0 binds every interface: the trainer link is open to the network";
+    }
+
+    void udpPeersOnThisPcCannotTakeTheLink()
+    {
+        QFETCH(QString, setup);
+        QFETCH(bool, bound);
+        QFETCH(int, warning);
+        QFETCH(QString, logged);
+        TestWorkDir dir;
+        const quint16 local = freeUdpPort();
+        QUdpSocket trainer;
+        QVERIFY(trainer.bind(QHostAddress(QHostAddress::LocalHost), 0));
+        QUdpSocket other;
+        const QUdpSocket::BindMode reuse = QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint;
+        if (setup == QLatin1String("held"))
+            QVERIFY(other.bind(QHostAddress(QHostAddress::LocalHost), local, reuse));
+        configure(dir, QStringLiteral("<udpServerAddress IP=\"%1\" port=\"%2\"/><udpClientAddress IP=\"127.0.0.1\" port=\"%3\"/>")
+                           .arg(setup == QLatin1String("any") ? QStringLiteral("0.0.0.0") : QStringLiteral("127.0.0.1"))
+                           .arg(local)
+                           .arg(trainer.localPort()));
+        WarningLog log;
+        CUdpInterface udp;
+        QSignalSpy warnings(&udp, &CCommunicationInterface::signalLinkWarning);
+        QSignalSpy spy(&udp, &CCommunicationInterface::signalReadyRead);
+        QCOMPARE(udpSocket(udp)->state() == QAbstractSocket::BoundState, bound);
+        if (warning) {
+            QTRY_COMPARE(warnings.count(), 1);
+            QCOMPARE(warnings.first().at(0).toInt(), warning);
+        }
+        if (setup == QLatin1String("takeover")) {
+            QVERIFY(!other.bind(QHostAddress(QHostAddress::LocalHost), local, reuse));
+            QUdpSocket any;
+            QVERIFY(!any.bind(QHostAddress(QHostAddress::AnyIPv4), local, reuse));
+        }
+        if (setup == QLatin1String("injector")) {
+            QVERIFY(other.bind(QHostAddress(QHostAddress::LocalHost), 0));
+            other.writeDatagram(hex("AB05014556494C000000000000"), QHostAddress::LocalHost, local);
+            other.writeDatagram(hex("AB0401000000000000000000"), QHostAddress::LocalHost, local);
+            QTest::qWait(50);
+        }
+        if (bound) {
+            trainer.writeDatagram(hex("AB0402000000000000000000"), QHostAddress::LocalHost, local);
+            QTRY_COMPARE(spy.count(), 1);
+            QTest::qWait(30);
+            QCOMPARE(frames(spy), QList<QByteArray>{hex("AB0402000000000000000000")});
+        }
+        QCOMPARE(warnings.count(), warning ? 1 : 0);
+        if (!logged.isEmpty())
+            QCOMPARE(WarningLog::lines().filter(logged).size(), 1);
     }
 
     // The destination is read from the settings on every send.

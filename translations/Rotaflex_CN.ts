@@ -706,6 +706,13 @@
     </message>
 </context>
 <context>
+    <name>GameControl</name>
+    <message>
+        <source>游戏列表文件 %1 未能读取：%2</source>
+        <translation>游戏列表文件 %1 未能读取：%2</translation>
+    </message>
+</context>
+<context>
     <name>GameDisplayPage</name>
     <message>
         <source>训练</source>
@@ -892,6 +899,29 @@
     </message>
 </context>
 <context>
+    <name>GuardedXmlReader</name>
+    <message>
+        <source>无法打开（%1）</source>
+        <translation>无法打开（%1）</translation>
+    </message>
+    <message>
+        <source>文件大于 %1 KB</source>
+        <translation>文件大于 %1 KB</translation>
+    </message>
+    <message>
+        <source>文件是空的</source>
+        <translation>文件是空的</translation>
+    </message>
+    <message>
+        <source>元素嵌套超过 %1 层</source>
+        <translation>元素嵌套超过 %1 层</translation>
+    </message>
+    <message>
+        <source>第 %1 行第 %2 列不是有效的 XML（%3）</source>
+        <translation>第 %1 行第 %2 列不是有效的 XML（%3）</translation>
+    </message>
+</context>
+<context>
     <name>HorizontalToVerticalDialog</name>
     <message>
         <source>提示</source>
@@ -935,6 +965,10 @@
     <message>
         <source>串口打开失败</source>
         <translation>串口打开失败</translation>
+    </message>
+    <message>
+        <source>训练仪的通信端口无法使用，可能已被其他程序占用</source>
+        <translation>训练仪的通信端口无法使用，可能已被其他程序占用</translation>
     </message>
 </context>
 <context>
@@ -982,6 +1016,10 @@
     <message>
         <source>关机</source>
         <translation>关机</translation>
+    </message>
+    <message>
+        <source>账户文件缺失或无法读取，正在使用内置账户</source>
+        <translation>账户文件缺失或无法读取，正在使用内置账户</translation>
     </message>
 </context>
 <context>
@@ -1156,6 +1194,13 @@
     <message>
         <source>确认</source>
         <translation>确认</translation>
+    </message>
+</context>
+<context>
+    <name>RecipeXmlControl</name>
+    <message>
+        <source>处方文件 %1 未能读取：%2</source>
+        <translation>处方文件 %1 未能读取：%2</translation>
     </message>
 </context>
 <context>
@@ -1515,6 +1560,10 @@
     <message>
         <source>程序将退出，以免已存储的患者和训练看似丢失。请从备份恢复该文件，或联系技术人员。</source>
         <translation>程序将退出，以免已存储的患者和训练看似丢失。请从备份恢复该文件，或联系技术人员。</translation>
+    </message>
+    <message>
+        <source>配置文件 %1 无法使用：%2。程序将退出，请联系技术人员。</source>
+        <translation>配置文件 %1 无法使用：%2。程序将退出，请联系技术人员。</translation>
     </message>
 </context>
 <context>

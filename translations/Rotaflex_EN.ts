@@ -706,6 +706,13 @@
     </message>
 </context>
 <context>
+    <name>GameControl</name>
+    <message>
+        <source>游戏列表文件 %1 未能读取：%2</source>
+        <translation>The game list %1 was not read: %2</translation>
+    </message>
+</context>
+<context>
     <name>GameDisplayPage</name>
     <message>
         <source>训练</source>
@@ -892,6 +899,29 @@
     </message>
 </context>
 <context>
+    <name>GuardedXmlReader</name>
+    <message>
+        <source>无法打开（%1）</source>
+        <translation>cannot be opened (%1)</translation>
+    </message>
+    <message>
+        <source>文件大于 %1 KB</source>
+        <translation>the file is larger than %1 KB</translation>
+    </message>
+    <message>
+        <source>文件是空的</source>
+        <translation>the file is empty</translation>
+    </message>
+    <message>
+        <source>元素嵌套超过 %1 层</source>
+        <translation>elements are nested more than %1 levels deep</translation>
+    </message>
+    <message>
+        <source>第 %1 行第 %2 列不是有效的 XML（%3）</source>
+        <translation>line %1, column %2 is not valid XML (%3)</translation>
+    </message>
+</context>
+<context>
     <name>HorizontalToVerticalDialog</name>
     <message>
         <source>提示</source>
@@ -935,6 +965,10 @@
     <message>
         <source>串口打开失败</source>
         <translation>Failed to open the serial port</translation>
+    </message>
+    <message>
+        <source>训练仪的通信端口无法使用，可能已被其他程序占用</source>
+        <translation>The trainer's communication port cannot be used; another program may hold it</translation>
     </message>
 </context>
 <context>
@@ -982,6 +1016,10 @@
     <message>
         <source>关机</source>
         <translation>Shut Down</translation>
+    </message>
+    <message>
+        <source>账户文件缺失或无法读取，正在使用内置账户</source>
+        <translation>The account file is missing or unreadable: the built-in account is in use</translation>
     </message>
 </context>
 <context>
@@ -1156,6 +1194,13 @@
     <message>
         <source>确认</source>
         <translation>Confirm</translation>
+    </message>
+</context>
+<context>
+    <name>RecipeXmlControl</name>
+    <message>
+        <source>处方文件 %1 未能读取：%2</source>
+        <translation>The recipe file %1 was not read: %2</translation>
     </message>
 </context>
 <context>
@@ -1515,6 +1560,10 @@
     <message>
         <source>程序将退出，以免已存储的患者和训练看似丢失。请从备份恢复该文件，或联系技术人员。</source>
         <translation>The program ends so that stored patients and trainings do not appear to be lost. Restore the file from a backup, or call the technician.</translation>
+    </message>
+    <message>
+        <source>配置文件 %1 无法使用：%2。程序将退出，请联系技术人员。</source>
+        <translation>The configuration file %1 cannot be used: %2. The program will close; please call the technician.</translation>
     </message>
 </context>
 <context>

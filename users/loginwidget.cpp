@@ -55,7 +55,9 @@ LoginWidget::LoginWidget(QWidget *parent, std::unique_ptr<platform::SystemPower>
         tip->hide();
     }
     m_ui->password_LineEdit->setEchoMode(QLineEdit::Password);
-    m_ui->remember_RadioButton->setChecked(true);
+    // The remember file holds the password as typed: keeping it is the user's choice, each time.
+    m_ui->remember_RadioButton->setChecked(false);
+    showAccountSource();
     const OperatorAccount::Credentials remembered = m_account.remembered();
     m_ui->userName_LineEdit->setText(remembered.userName);
     m_ui->password_LineEdit->setText(remembered.password);
@@ -88,7 +90,9 @@ void LoginWidget::on_confirm_Btn_clicked()
 {
     const QString userName = m_ui->userName_LineEdit->text();
     const QString password = m_ui->password_LineEdit->text();
-    switch (m_account.checkLogin(userName, password)) {
+    const OperatorAccount::LoginResult result = m_account.login(userName, password);
+    showAccountSource();
+    switch (result) {
     case OperatorAccount::WrongUserName:
         m_ui->userNameTips_Label->setText(tr("用户名输入错误"));
         m_ui->userNameTips_Label->show();
@@ -106,6 +110,13 @@ void LoginWidget::on_confirm_Btn_clicked()
     // Unticked, the remember file keeps what an earlier login left in it.
     if (m_ui->remember_RadioButton->isChecked() && !m_account.remember(userName, password))
         qWarning().noquote() << QStringLiteral("the login is not remembered:") << m_account.lastError();
+}
+
+void LoginWidget::showAccountSource()
+{
+    // A missing or unreadable account file lets the built-in account in: the user must know
+    // which password is in force.
+    m_ui->builtInAccountTips_Label->setVisible(m_account.source() != OperatorAccount::StoredAccount);
 }
 
 void LoginWidget::on_userName_LineEdit_textChanged(const QString &)
@@ -187,6 +198,7 @@ void LoginWidget::showEvent(QShowEvent *event)
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         setGeometry(screen->geometry());
     applyLanguage();
+    showAccountSource();
     QDialog::showEvent(event);
 }
 

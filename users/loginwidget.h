@@ -63,6 +63,7 @@ protected:
 
 private:
     void applyLanguage();
+    void showAccountSource();
     void shutdownAnswered();
     // Switches the boxes off and quits after the wait; the computer follows when powerOff is set.
     void leave(bool powerOff);

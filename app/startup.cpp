@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/configmanager.h"
+#include "app/databackup.h"
 #include "app/guardianclient.h"
 #include "app/linkwarningpresenter.h"
 #include "app/logfile.h"
@@ -29,6 +30,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QTimer>
 
 bool Startup::openDatabase(bool makeMissingTables)
 {
@@ -139,7 +141,11 @@ int Startup::runWindows(QApplication &app, Services &services)
         return 0;
     }
     mainWindow.move(0, 0);
-    mainWindow.show();
+    // The kiosk session asks for the whole screen, whatever its size.
+    if (QCoreApplication::arguments().contains(QLatin1String(kFullScreenOption)))
+        mainWindow.showFullScreen();
+    else
+        mainWindow.show();
     return app.exec();
 }
 
@@ -201,6 +207,19 @@ int Startup::run(int argc, char *argv[])
 
     FesQuitSwitch::install(&app);
     LinkWarningPresenter::install(&app);
+
+    // A copy of the data a day in the data folder (the last ones kept): at start, and checked
+    // every hour for a program that runs for days.
+    QTimer dailyBackup;
+    dailyBackup.setInterval(kDailyBackupCheckMs);
+    const auto takeDailyBackup = [] {
+        const DataBackup::Result made = DataBackup().dailyBackup();
+        if (!made.ok)
+            qWarning().noquote() << QStringLiteral("daily backup failed:") << made.problem;
+    };
+    QObject::connect(&dailyBackup, &QTimer::timeout, takeDailyBackup);
+    dailyBackup.start();
+    QTimer::singleShot(0, &dailyBackup, takeDailyBackup);
 
     const int result = runWindows(app, services);
     // A clean end: the guardian has nothing to do.

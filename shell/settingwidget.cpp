@@ -1,8 +1,11 @@
 #include "shell/settingwidget.h"
 
+#include "app/databackup.h"
 #include "app/languagemanager.h"
+#include "app/startup.h"
 #include "comm/ccommunicateapi.h"
 #include "comm/deviceprotocol.h"
+#include "database/cdatabaseinterface.h"
 #include "fes/fescontroldialog.h"
 #include "fes/feslink.h"
 #include "fes/maiboxueyangdialog.h"
@@ -13,7 +16,9 @@
 
 #include <QButtonGroup>
 #include <QDebug>
+#include <QDir>
 #include <QEvent>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QShowEvent>
@@ -343,4 +348,48 @@ void SettingWidget::showNotice(const QString &text)
     auto *box = new QMessageBox(QMessageBox::Warning, OperatorAccount::messageTitle(), text, QMessageBox::Ok, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
+}
+
+QString SettingWidget::chooseFolder(const QString &title)
+{
+    return QFileDialog::getExistingDirectory(this, title, QString(), QFileDialog::ShowDirsOnly);
+}
+
+void SettingWidget::on_backup_Btn_clicked()
+{
+    const QString target = chooseFolder(tr("选择备份位置"));
+    if (target.isEmpty())
+        return;
+    const DataBackup::Result result = DataBackup().backupTo(target);
+    showNotice(result.ok ? tr("数据已备份到 %1").arg(QDir::toNativeSeparators(result.folder))
+                         : tr("备份失败：%1").arg(result.problem));
+}
+
+void SettingWidget::on_restore_Btn_clicked()
+{
+    const QString folder = chooseFolder(tr("选择要恢复的备份文件夹"));
+    if (folder.isEmpty())
+        return;
+    // A damaged copy is refused before anyone is asked for a password.
+    QString problem;
+    if (!DataBackup::check(folder, &problem)) {
+        showNotice(tr("恢复失败：%1").arg(problem));
+        return;
+    }
+    TorqueDialog password(this);
+    password.setPurpose(QT_TRANSLATE_NOOP("TorqueDialog", "恢复数据"),
+                        QT_TRANSLATE_NOOP("TorqueDialog", "请输入密码以恢复数据；当前数据将另存后被替换"));
+    password.setWindowModality(Qt::WindowModal);
+    if (password.exec() != 1)
+        return;
+
+    CDatabaseInterface::getInstance()->closeDB();
+    const DataBackup::Result result = DataBackup().restoreFrom(folder);
+    // The restored file (or, after a failure, the untouched one) is opened and checked as at start.
+    if (!Startup::openDatabase(true)) {
+        QCoreApplication::exit(-1);
+        return;
+    }
+    showNotice(result.ok ? tr("数据已恢复。被替换的文件保存在 %1").arg(QDir::toNativeSeparators(result.folder))
+                         : tr("恢复失败：%1").arg(result.problem));
 }

@@ -50,6 +50,9 @@ public slots:
     void on_down_Btn_clicked();
     void on_FESConfig_Btn_clicked();
     void on_OpenFES_Btn_clicked();
+    // A copy of the data to a chosen drive, and a copy put back after the operator password.
+    void on_backup_Btn_clicked();
+    void on_restore_Btn_clicked();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -65,6 +68,8 @@ private:
     void showFesEnabled();
     void showOximeterState();
     void showNotice(const QString &text);
+    // The folder for a backup or of one to restore; empty when the user cancels.
+    QString chooseFolder(const QString &title);
 
     Ui::SettingWidget *ui = nullptr;
     QButtonGroup *m_tabGroup = nullptr;

@@ -15,6 +15,21 @@ TorqueDialog::TorqueDialog(QWidget *parent) : DimmedDialog(parent), m_ui(std::ma
 
 TorqueDialog::~TorqueDialog() = default;
 
+void TorqueDialog::setPurpose(const char *title, const char *notice)
+{
+    m_title = title;
+    m_notice = notice;
+    applyPurpose();
+}
+
+void TorqueDialog::applyPurpose()
+{
+    if (m_title)
+        m_ui->title_Label->setText(tr(m_title));
+    if (m_notice)
+        m_ui->notice_Label->setText(tr(m_notice));
+}
+
 void TorqueDialog::on_cancel_Btn_clicked()
 {
     done(0);
@@ -43,7 +58,9 @@ void TorqueDialog::showEvent(QShowEvent *event)
 
 void TorqueDialog::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         m_ui->retranslateUi(this);
+        applyPurpose();
+    }
     DimmedDialog::changeEvent(event);
 }

@@ -363,6 +363,108 @@
     </message>
 </context>
 <context>
+    <name>DataBackup</name>
+    <message>
+        <source>无法复制 %1：%2</source>
+        <translation>无法复制 %1：%2</translation>
+    </message>
+    <message>
+        <source>备份位置不存在：%1</source>
+        <translation>备份位置不存在：%1</translation>
+    </message>
+    <message>
+        <source>没有数据库文件：%1</source>
+        <translation>没有数据库文件：%1</translation>
+    </message>
+    <message>
+        <source>无法在 %1 中创建备份文件夹</source>
+        <translation>无法在 %1 中创建备份文件夹</translation>
+    </message>
+    <message>
+        <source>无法打开数据库：%1</source>
+        <translation>无法打开数据库：%1</translation>
+    </message>
+    <message>
+        <source>数据库复制失败：%1</source>
+        <translation>数据库复制失败：%1</translation>
+    </message>
+    <message>
+        <source>无法完成备份文件夹 %1</source>
+        <translation>无法完成备份文件夹 %1</translation>
+    </message>
+    <message>
+        <source>无法创建文件夹 %1</source>
+        <translation>无法创建文件夹 %1</translation>
+    </message>
+    <message>
+        <source>%1 中没有备份的数据库</source>
+        <translation>%1 中没有备份的数据库</translation>
+    </message>
+    <message>
+        <source>备份的数据库无法打开：%1</source>
+        <translation>备份的数据库无法打开：%1</translation>
+    </message>
+    <message>
+        <source>备份的数据库已损坏：%1</source>
+        <translation>备份的数据库已损坏：%1</translation>
+    </message>
+    <message>
+        <source>备份的数据库中没有患者数据表</source>
+        <translation>备份的数据库中没有患者数据表</translation>
+    </message>
+    <message>
+        <source>备份的数据库无法读取：%1</source>
+        <translation>备份的数据库无法读取：%1</translation>
+    </message>
+    <message>
+        <source>备份来自较新版本的程序，本程序无法使用</source>
+        <translation>备份来自较新版本的程序，本程序无法使用</translation>
+    </message>
+    <message>
+        <source>无法移走 %1</source>
+        <translation>无法移走 %1</translation>
+    </message>
+    <message>
+        <source>无法放入 %1</source>
+        <translation>无法放入 %1</translation>
+    </message>
+</context>
+<context>
+    <name>DataCommand</name>
+    <message>
+        <source>用法：rotaflex --backup 目标文件夹，或 rotaflex --restore 备份文件夹</source>
+        <translation>用法：rotaflex --backup 目标文件夹，或 rotaflex --restore 备份文件夹</translation>
+    </message>
+    <message>
+        <source>备份失败：%1</source>
+        <translation>备份失败：%1</translation>
+    </message>
+    <message>
+        <source>备份完成：%1</source>
+        <translation>备份完成：%1</translation>
+    </message>
+    <message>
+        <source>程序正在运行，请先退出程序再恢复数据</source>
+        <translation>程序正在运行，请先退出程序再恢复数据</translation>
+    </message>
+    <message>
+        <source>恢复失败：%1</source>
+        <translation>恢复失败：%1</translation>
+    </message>
+    <message>
+        <source>请输入操作员密码：</source>
+        <translation>请输入操作员密码：</translation>
+    </message>
+    <message>
+        <source>密码错误，未恢复任何数据</source>
+        <translation>密码错误，未恢复任何数据</translation>
+    </message>
+    <message>
+        <source>恢复完成，被替换的文件保存在 %1</source>
+        <translation>恢复完成，被替换的文件保存在 %1</translation>
+    </message>
+</context>
+<context>
     <name>DefaultPatientDialog</name>
     <message>
         <source>提示</source>
@@ -1466,6 +1568,42 @@
         <source>已连接</source>
         <translation>已连接</translation>
     </message>
+    <message>
+        <source>数据备份</source>
+        <translation>数据备份</translation>
+    </message>
+    <message>
+        <source>备份数据</source>
+        <translation>备份数据</translation>
+    </message>
+    <message>
+        <source>恢复数据</source>
+        <translation>恢复数据</translation>
+    </message>
+    <message>
+        <source>选择备份位置</source>
+        <translation>选择备份位置</translation>
+    </message>
+    <message>
+        <source>数据已备份到 %1</source>
+        <translation>数据已备份到 %1</translation>
+    </message>
+    <message>
+        <source>备份失败：%1</source>
+        <translation>备份失败：%1</translation>
+    </message>
+    <message>
+        <source>选择要恢复的备份文件夹</source>
+        <translation>选择要恢复的备份文件夹</translation>
+    </message>
+    <message>
+        <source>恢复失败：%1</source>
+        <translation>恢复失败：%1</translation>
+    </message>
+    <message>
+        <source>数据已恢复。被替换的文件保存在 %1</source>
+        <translation>数据已恢复。被替换的文件保存在 %1</translation>
+    </message>
 </context>
 <context>
     <name>ShutdeonDialog</name>
@@ -1626,6 +1764,14 @@
     <message>
         <source>确认</source>
         <translation>确认</translation>
+    </message>
+    <message>
+        <source>恢复数据</source>
+        <translation>恢复数据</translation>
+    </message>
+    <message>
+        <source>请输入密码以恢复数据；当前数据将另存后被替换</source>
+        <translation>请输入密码以恢复数据；当前数据将另存后被替换</translation>
     </message>
 </context>
 <context>

@@ -363,6 +363,108 @@
     </message>
 </context>
 <context>
+    <name>DataBackup</name>
+    <message>
+        <source>无法复制 %1：%2</source>
+        <translation>Cannot copy %1: %2</translation>
+    </message>
+    <message>
+        <source>备份位置不存在：%1</source>
+        <translation>The backup location does not exist: %1</translation>
+    </message>
+    <message>
+        <source>没有数据库文件：%1</source>
+        <translation>There is no database file: %1</translation>
+    </message>
+    <message>
+        <source>无法在 %1 中创建备份文件夹</source>
+        <translation>Cannot create the backup folder in %1</translation>
+    </message>
+    <message>
+        <source>无法打开数据库：%1</source>
+        <translation>Cannot open the database: %1</translation>
+    </message>
+    <message>
+        <source>数据库复制失败：%1</source>
+        <translation>Copying the database failed: %1</translation>
+    </message>
+    <message>
+        <source>无法完成备份文件夹 %1</source>
+        <translation>Cannot complete the backup folder %1</translation>
+    </message>
+    <message>
+        <source>无法创建文件夹 %1</source>
+        <translation>Cannot create the folder %1</translation>
+    </message>
+    <message>
+        <source>%1 中没有备份的数据库</source>
+        <translation>There is no backed-up database in %1</translation>
+    </message>
+    <message>
+        <source>备份的数据库无法打开：%1</source>
+        <translation>The backed-up database cannot be opened: %1</translation>
+    </message>
+    <message>
+        <source>备份的数据库已损坏：%1</source>
+        <translation>The backed-up database is damaged: %1</translation>
+    </message>
+    <message>
+        <source>备份的数据库中没有患者数据表</source>
+        <translation>The backed-up database has no patient table</translation>
+    </message>
+    <message>
+        <source>备份的数据库无法读取：%1</source>
+        <translation>The backed-up database cannot be read: %1</translation>
+    </message>
+    <message>
+        <source>备份来自较新版本的程序，本程序无法使用</source>
+        <translation>The backup comes from a newer version of the program and cannot be used by this one</translation>
+    </message>
+    <message>
+        <source>无法移走 %1</source>
+        <translation>Cannot move %1 aside</translation>
+    </message>
+    <message>
+        <source>无法放入 %1</source>
+        <translation>Cannot put %1 in place</translation>
+    </message>
+</context>
+<context>
+    <name>DataCommand</name>
+    <message>
+        <source>用法：rotaflex --backup 目标文件夹，或 rotaflex --restore 备份文件夹</source>
+        <translation>Usage: rotaflex --backup TARGET-FOLDER, or rotaflex --restore BACKUP-FOLDER</translation>
+    </message>
+    <message>
+        <source>备份失败：%1</source>
+        <translation>Backup failed: %1</translation>
+    </message>
+    <message>
+        <source>备份完成：%1</source>
+        <translation>Backup made: %1</translation>
+    </message>
+    <message>
+        <source>程序正在运行，请先退出程序再恢复数据</source>
+        <translation>The program is running; end it before restoring data</translation>
+    </message>
+    <message>
+        <source>恢复失败：%1</source>
+        <translation>Restore failed: %1</translation>
+    </message>
+    <message>
+        <source>请输入操作员密码：</source>
+        <translation>Operator password:</translation>
+    </message>
+    <message>
+        <source>密码错误，未恢复任何数据</source>
+        <translation>Wrong password; nothing was restored</translation>
+    </message>
+    <message>
+        <source>恢复完成，被替换的文件保存在 %1</source>
+        <translation>Restored; the replaced files are kept in %1</translation>
+    </message>
+</context>
+<context>
     <name>DefaultPatientDialog</name>
     <message>
         <source>提示</source>
@@ -1466,6 +1568,42 @@
         <source>已连接</source>
         <translation>Connected</translation>
     </message>
+    <message>
+        <source>数据备份</source>
+        <translation>Data backup</translation>
+    </message>
+    <message>
+        <source>备份数据</source>
+        <translation>Back up data</translation>
+    </message>
+    <message>
+        <source>恢复数据</source>
+        <translation>Restore data</translation>
+    </message>
+    <message>
+        <source>选择备份位置</source>
+        <translation>Choose where to back up</translation>
+    </message>
+    <message>
+        <source>数据已备份到 %1</source>
+        <translation>The data were backed up to %1</translation>
+    </message>
+    <message>
+        <source>备份失败：%1</source>
+        <translation>Backup failed: %1</translation>
+    </message>
+    <message>
+        <source>选择要恢复的备份文件夹</source>
+        <translation>Choose the backup folder to restore</translation>
+    </message>
+    <message>
+        <source>恢复失败：%1</source>
+        <translation>Restore failed: %1</translation>
+    </message>
+    <message>
+        <source>数据已恢复。被替换的文件保存在 %1</source>
+        <translation>The data were restored. The replaced files are kept in %1</translation>
+    </message>
 </context>
 <context>
     <name>ShutdeonDialog</name>
@@ -1626,6 +1764,14 @@
     <message>
         <source>确认</source>
         <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>恢复数据</source>
+        <translation>Restore data</translation>
+    </message>
+    <message>
+        <source>请输入密码以恢复数据；当前数据将另存后被替换</source>
+        <translation>Enter the password to restore the data; the current data are kept aside and replaced</translation>
     </message>
 </context>
 <context>

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QSettings>
 #include <QTranslator>
@@ -11,6 +12,10 @@ namespace {
 constexpr char kLanguageKey[] = "language";
 constexpr char kChineseFile[] = "./Rotaflex_CN.qm";
 constexpr char kEnglishFile[] = "./Rotaflex_EN.qm";
+
+// Set by the installed launcher, whose program folder is read-only.
+constexpr char kDataFolderVariable[] = "ROTAFLEX_DATA_DIR";
+constexpr char kInstalledFile[] = "./DependFile/conf/language.ini";
 
 QString settingsFolder()
 {
@@ -34,6 +39,11 @@ LanguageManager::LanguageManager()
 
 QString LanguageManager::settingsFilePath()
 {
+    // An installed program keeps the choice with the site's data, beside the account files.
+    if (qEnvironmentVariableIsSet(kDataFolderVariable)) {
+        QDir().mkpath(QFileInfo(QLatin1String(kInstalledFile)).absolutePath());
+        return QString::fromLatin1(kInstalledFile);
+    }
     return settingsFolder() + QStringLiteral("IDconf.ini");
 }
 

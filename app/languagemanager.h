@@ -24,7 +24,8 @@ public:
     // Installs the translation for this run only; the saved choice stays.
     void showLanguage(E_LANGUAGE lang);
 
-    // application directory + "/conf/IDconf.ini"
+    // application directory + "/conf/IDconf.ini"; "./DependFile/conf/language.ini" when the
+    // installed launcher started the program (ROTAFLEX_DATA_DIR set).
     static QString settingsFilePath();
 
 private:

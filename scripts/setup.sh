@@ -18,6 +18,10 @@ packages=(
   dbus pulseaudio clang libclang-rt-14-dev imagemagick
   # private loopback of each test (tests/isolated.sh)
   iproute2
+  # the Debian packages: dependencies from the binaries, and Debian's package checker
+  dpkg-dev lintian
+  # the kiosk unit is checked with systemd-analyze
+  systemd
   # Windows syntax check of the platform layer
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
 )

@@ -3,6 +3,7 @@
 #include "app/databackup.h"
 #include "app/languagemanager.h"
 #include "app/startup.h"
+#include "app/targetchooserdialog.h"
 #include "comm/ccommunicateapi.h"
 #include "comm/deviceprotocol.h"
 #include "database/cdatabaseinterface.h"
@@ -18,7 +19,6 @@
 #include <QDebug>
 #include <QDir>
 #include <QEvent>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QShowEvent>
@@ -352,7 +352,8 @@ void SettingWidget::showNotice(const QString &text)
 
 QString SettingWidget::chooseFolder(const QString &title)
 {
-    return QFileDialog::getExistingDirectory(this, title, QString(), QFileDialog::ShowDirsOnly);
+    // Removable drives first: a backup belongs off this PC.
+    return TargetChooserDialog::chooseFolder(this, title);
 }
 
 void SettingWidget::on_backup_Btn_clicked()

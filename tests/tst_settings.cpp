@@ -1,4 +1,6 @@
 #include "app/configmanager.h"
+#include "app/databackup.h"
+#include "app/targetchooserdialog.h"
 #include "app/languagemanager.h"
 #include "comm/ccommunicateapi.h"
 #include "common/feslinkpty.h"
@@ -20,10 +22,14 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -489,6 +495,70 @@ private slots:
         search->click();
         QVERIFY(m_page->oximeterDialog()->isVisible());
         QCOMPARE(m_page->oximeterDialog()->parent(), m_page.get());
+    }
+
+    void backupButtons_data()
+    {
+        QTest::addColumn<bool>("restore");
+        QTest::newRow("back up to the offered drive") << false;
+        QTest::newRow("restore of a damaged copy") << true;
+    }
+
+    // Catches a backup that does not reach the drive chosen in the chooser, and a restore that
+    // asks for the password (or replaces anything) although the copy is damaged.
+    void backupButtons()
+    {
+        QFETCH(bool, restore);
+        QTemporaryDir stick(QDir::tempPath() + QStringLiteral("/rotaflex-stick-XXXXXX"));
+        QVERIFY(stick.isValid());
+        // The program's database beside the page's own: a copy needs the patients' table.
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("product"));
+            db.setDatabaseName(m_dir->filePath(QStringLiteral("DependFile/DBFile/Rotaflex.db")));
+            QVERIFY(db.open());
+            QSqlQuery(db).exec(QStringLiteral("create table if not exists PatientTable(ID integer)"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("product"));
+        QString place = stick.path();
+        if (restore) {
+            place = stick.filePath(QStringLiteral("Rotaflex-backup-20261213-090000"));
+            QVERIFY(QDir().mkpath(place));
+            QFile damaged(place + QStringLiteral("/Rotaflex.db"));
+            QVERIFY(damaged.open(QIODevice::WriteOnly));
+            damaged.write(QByteArray(4096, 'x'));
+        }
+        qputenv(TargetChooserDialog::kExtraPlacesVariable, QFile::encodeName(place));
+
+        QStringList seen;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, this, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || seen.contains(QLatin1String(modal->metaObject()->className())))
+                return;
+            seen << QLatin1String(modal->metaObject()->className());
+            if (qobject_cast<TargetChooserDialog *>(modal))
+                QMetaObject::invokeMethod(child<QPushButton>("confirm_Btn", modal), "click", Qt::QueuedConnection);
+            else if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->reject();
+        });
+        answer.start(20);
+        child<QPushButton>(restore ? "restore_Btn" : "backup_Btn")->click();
+        QMessageBox *notice = nullptr;
+        QTRY_VERIFY((notice = m_page->findChild<QMessageBox *>()) != nullptr);
+        answer.stop();
+        QVERIFY(seen.contains(QStringLiteral("TargetChooserDialog")));
+        if (restore) {
+            QVERIFY2(notice->text().startsWith(QStringLiteral("恢复失败")), qPrintable(notice->text()));
+            QVERIFY(!seen.contains(QStringLiteral("TorqueDialog")));
+            QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("DependFile/backup/replaced"))));
+        } else {
+            const QStringList copies = DataBackup::backupsIn(stick.path());
+            QCOMPARE(copies.size(), 1);
+            QVERIFY2(notice->text().contains(QDir::toNativeSeparators(copies.first())), qPrintable(notice->text()));
+        }
+        delete notice;
+        qunsetenv(TargetChooserDialog::kExtraPlacesVariable);
     }
 };
 

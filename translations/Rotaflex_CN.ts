@@ -1823,6 +1823,10 @@
         <source>退出</source>
         <translation>退出</translation>
     </message>
+    <message>
+        <source>患者管理</source>
+        <translation>患者管理</translation>
+    </message>
 </context>
 <context>
     <name>TrainRecord</name>
@@ -2579,6 +2583,18 @@
         <source>编辑用户</source>
         <translation>编辑用户</translation>
     </message>
+    <message>
+        <source>未知</source>
+        <translation>未知</translation>
+    </message>
+    <message>
+        <source>已有姓名和生日相同的患者：%1，生日 %2，编号 %3。是同一位患者时，请取消并在列表中选择该患者。</source>
+        <translation>已有姓名和生日相同的患者：%1，生日 %2，编号 %3。是同一位患者时，请取消并在列表中选择该患者。</translation>
+    </message>
+    <message>
+        <source>仍然保存</source>
+        <translation>仍然保存</translation>
+    </message>
 </context>
 <context>
     <name>UserManager</name>
@@ -2625,6 +2641,14 @@
     <message>
         <source>未查到该用户信息</source>
         <translation>未查到该用户信息</translation>
+    </message>
+    <message>
+        <source>未找到匹配的患者</source>
+        <translation>未找到匹配的患者</translation>
+    </message>
+    <message>
+        <source>请先选择患者</source>
+        <translation>请先选择患者</translation>
     </message>
 </context>
 <context>

@@ -1751,7 +1751,7 @@
     </message>
     <message>
         <source>用户管理</source>
-        <translation>User Management</translation>
+        <translation>Patients</translation>
     </message>
     <message>
         <source>软件设置</source>
@@ -1822,6 +1822,10 @@
     <message>
         <source>退出</source>
         <translation>Exit</translation>
+    </message>
+    <message>
+        <source>患者管理</source>
+        <translation>Patients</translation>
     </message>
 </context>
 <context>
@@ -2579,6 +2583,18 @@
         <source>编辑用户</source>
         <translation>Edit patient</translation>
     </message>
+    <message>
+        <source>未知</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>已有姓名和生日相同的患者：%1，生日 %2，编号 %3。是同一位患者时，请取消并在列表中选择该患者。</source>
+        <translation>A patient with the same name and birthday is already stored: %1, born %2, number %3. If this is the same person, cancel and choose that patient in the list.</translation>
+    </message>
+    <message>
+        <source>仍然保存</source>
+        <translation>Save anyway</translation>
+    </message>
 </context>
 <context>
     <name>UserManager</name>
@@ -2625,6 +2641,14 @@
     <message>
         <source>未查到该用户信息</source>
         <translation>Patient not found.</translation>
+    </message>
+    <message>
+        <source>未找到匹配的患者</source>
+        <translation>No patient matches the search</translation>
+    </message>
+    <message>
+        <source>请先选择患者</source>
+        <translation>Select a patient first</translation>
     </message>
 </context>
 <context>

@@ -107,7 +107,12 @@ public:
     void pairs(const QList<QPair<QString, QString>> &items)
     {
         const qreal column = (m_width - 2 * kMargin) / 2;
-        const qreal labelWidth = 38;
+        // As wide as the longest label (English ones run long), at most half the column.
+        m_p.setFont(font(10));
+        qreal labelWidth = 30;
+        for (const auto &item : items)
+            labelWidth = qMax(labelWidth, m_p.fontMetrics().horizontalAdvance(item.first) / m_dpmm + 4);
+        labelWidth = qMin(labelWidth, column / 2);
         for (int i = 0; i < items.size(); i += 2) {
             qreal rowHeight = 7;
             for (int j = i; j < qMin(i + 2, items.size()); ++j) {

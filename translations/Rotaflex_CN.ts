@@ -1734,6 +1734,10 @@
         <source>已有同名文件，保存将替换它</source>
         <translation>已有同名文件，保存将替换它</translation>
     </message>
+    <message>
+        <source>移动磁盘 %1</source>
+        <translation>移动磁盘 %1</translation>
+    </message>
 </context>
 <context>
     <name>TitleWidget</name>
@@ -1931,8 +1935,8 @@
         <translation>结束原因</translation>
     </message>
     <message>
-        <source>训练时长(min:s)</source>
-        <translation>训练时长(min:s)</translation>
+        <source>训练时长</source>
+        <translation>训练时长</translation>
     </message>
 </context>
 <context>

@@ -1734,6 +1734,10 @@
         <source>已有同名文件，保存将替换它</source>
         <translation>A file of this name exists; saving replaces it</translation>
     </message>
+    <message>
+        <source>移动磁盘 %1</source>
+        <translation>Removable drive %1</translation>
+    </message>
 </context>
 <context>
     <name>TitleWidget</name>
@@ -1931,8 +1935,8 @@
         <translation>Ended by</translation>
     </message>
     <message>
-        <source>训练时长(min:s)</source>
-        <translation>Time (min:s)</translation>
+        <source>训练时长</source>
+        <translation>Duration</translation>
     </message>
 </context>
 <context>

@@ -144,6 +144,8 @@ void UserManager::showPatients(const QList<ST_PatientMsg> &patients)
         table->setItem(row, 1, centredItem(QString()));
         table->setItem(row, 2, centredItem(QString::number(patient.ID)));
     }
+    // A new list starts at its top: a search's few rows must not sit above a scrolled view.
+    table->scrollToTop();
     m_completionWords.removeDuplicates();
     if (m_completionModel)
         m_completionModel->setStringList(m_completionWords);

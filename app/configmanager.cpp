@@ -127,6 +127,8 @@ bool ConfigManager::readConfigData(const QByteArray &bytes)
         } else if (name == QLatin1String("videoTips")) {
             setText(attributes, "videoPath", m_videoPath);
             // videoNum is part of the format but nothing uses it
+        } else if (name == QLatin1String("clinic")) {
+            setText(attributes, "name", m_clinicName);
         }
     });
     if (m_lastProblem.ok())
@@ -206,4 +208,9 @@ int32_t ConfigManager::getCommunicateType() const
 QString ConfigManager::getVideoPath() const
 {
     return m_videoPath;
+}
+
+QString ConfigManager::getClinicName() const
+{
+    return m_clinicName.trimmed();
 }

@@ -58,6 +58,8 @@ public:
     bool getDataBaseConfig(ST_DataBaseConfig &config) const;
     int32_t getCommunicateType() const;
     QString getVideoPath() const;
+    // The clinic named on exported reports (<clinic name="..."/>); empty when the file names none.
+    QString getClinicName() const;
 
 private:
     struct Address
@@ -81,5 +83,6 @@ private:
     ST_DataBaseConfig m_dataBase;
     int32_t m_communicateType = -1;
     QString m_videoPath;
+    QString m_clinicName;
     GuardedXmlReader::Outcome m_lastProblem;
 };

@@ -15,7 +15,10 @@ constexpr int kPathRole = Qt::UserRole;
 
 QString placeRow(const TargetChooserDialog::Place &place)
 {
-    return place.name + QLatin1Char('\n') + QDir::toNativeSeparators(place.path);
+    const QString name = place.removable
+                             ? TargetChooserDialog::tr("移动磁盘 %1").arg(place.name)
+                             : place.name;
+    return name + QLatin1Char('\n') + QDir::toNativeSeparators(place.path);
 }
 } // namespace
 
@@ -112,8 +115,8 @@ void TargetChooserDialog::fillPlaces()
     for (const Place &place : m_places) {
         auto *item = new QListWidgetItem(placeRow(place), m_ui->places_ListWidget);
         item->setData(kPathRole, place.path);
-        item->setIcon(style()->standardIcon(place.removable ? QStyle::SP_DriveHDIcon
-                                                            : QStyle::SP_DirHomeIcon));
+        // The style's drive icon has no large size; the row's text says which is a drive.
+        item->setIcon(style()->standardIcon(QStyle::SP_DirIcon));
     }
     // A removable drive first, as exports are carried away on one.
     m_ui->places_ListWidget->setCurrentRow(m_places.isEmpty() ? -1 : 0);

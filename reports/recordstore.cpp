@@ -60,9 +60,13 @@ bool RecordStore::load(int patientId, int *count, QList<QVariantMap> *records)
     if (records)
         records->clear();
     // Each record with how its session ended, from its own report: the patient's, of that start.
+    // The record keeps whole minutes only; its report the seconds.
     if (!db->execQuery(QStringLiteral("select *, (select endReason from TrainReportTable p "
                                       "where p.ID = r.ID and p.startTimeStr = r.startTimeStr "
-                                      "and p.endReason is not null limit 1) as endReason "
+                                      "and p.endReason is not null limit 1) as endReason, "
+                                      "(select trainTime from TrainReportTable p "
+                                      "where p.ID = r.ID and p.startTimeStr = r.startTimeStr "
+                                      "limit 1) as reportSeconds "
                                       "from TrainRecordTable r where ID = ? order by startTime DESC"),
                        {patientId})) {
         qDebug().noquote() << QStringLiteral("TrainRecord::updateTableByID") << db->getLastError();

@@ -12,8 +12,9 @@ class RecordStore
 public:
     // Runs the list statement of the patient. The number of stored records goes into *count
     // (0 for none); with records given, up to 1000 rows are fetched into it, each with the
-    // "endReason" of its report (null when the report has none). False, logged with the
-    // database error, when the statement fails.
+    // "endReason" of its report (null when the report has none) and the report's duration in
+    // seconds as "reportSeconds" (null without a report). False, logged with the database
+    // error, when the statement fails.
     static bool load(int patientId, int *count, QList<QVariantMap> *records = nullptr);
 
     // A session is the patient's record and report of one start: another patient's training

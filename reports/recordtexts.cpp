@@ -53,3 +53,16 @@ QString RecordTexts::bodyText(const QString &stored, bool english)
 {
     return translated(kBodies, stored, english);
 }
+
+QString RecordTexts::minutesSeconds(int seconds)
+{
+    const int shown = qMax(0, seconds);
+    return QStringLiteral("%1:%2").arg(shown / 60).arg(shown % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString RecordTexts::durationText(const QVariant &reportSeconds, int recordMinutes)
+{
+    if (!reportSeconds.isNull())
+        return minutesSeconds(reportSeconds.toInt());
+    return tr("%1 分钟").arg(recordMinutes);
+}

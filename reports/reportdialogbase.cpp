@@ -1,8 +1,11 @@
 #include "reports/reportdialogbase.h"
 
+#include "app/configmanager.h"
+#include "app/targetchooserdialog.h"
 #include "database/trainrecord.h"
 #include "game/gamecontrol.h"
 #include "reports/discardreportdialog.h"
+#include "reports/recordtexts.h"
 #include "reports/reportexport.h"
 #include "reports/reportshares.h"
 #include "reports/reportstore.h"
@@ -10,8 +13,6 @@
 
 #include <QDebug>
 #include <QEvent>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QGraphicsLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -30,7 +31,6 @@ using namespace QtCharts;
 namespace {
 constexpr int kMinAge = 1;
 constexpr int kMaxAge = 90;
-constexpr qreal kImageScale = 2;
 
 QString modeText(int trainMode)
 {
@@ -55,7 +55,6 @@ ReportDialogBase::~ReportDialogBase() = default;
 
 void ReportDialogBase::setupForm()
 {
-    m_area = findChild<QWidget *>(QStringLiteral("report_GroupBox"));
     for (int i = 0; i < 3; ++i) {
         auto *view = findChild<QChartView *>(QStringLiteral("graphicsView_%1").arg(i + 1));
         if (!view)
@@ -135,7 +134,7 @@ void ReportDialogBase::fillTexts()
     setText("trainPartIcon_Label", bodyPartText(r.bodyIndex));
     setText("reportDate_Label", r.startTimeStr.left(10));
     setText("msg_Label", r.markMsg);
-    setText("trainTime_Label", QStringLiteral("%1:%2").arg(r.trainTime / 60).arg(r.trainTime % 60));
+    setText("trainTime_Label", RecordTexts::minutesSeconds(r.trainTime));
     setText("trainLength_Label", wholeMetres(r.upLimpLength, r.downLimpLength));
     setText("spasmTimes_Label", QString::number(r.spasmTimes));
     setText("avgResistance_Label", QString::number(double(r.averangeResistance), 'g', 6));
@@ -198,17 +197,6 @@ void ReportDialogBase::drawChart(int index, const ST_PieShare &share, const char
     chart->legend()->hide();
 }
 
-QImage ReportDialogBase::reportImage() const
-{
-    if (!m_area)
-        return QImage();
-    QImage image(m_area->size() * kImageScale, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(kImageScale);
-    image.fill(Qt::white);
-    m_area->render(&image);
-    return image;
-}
-
 void ReportDialogBase::on_close_Btn_clicked()
 {
     reject();
@@ -259,22 +247,20 @@ void ReportDialogBase::on_save_Btn_clicked()
 
 void ReportDialogBase::on_import_Btn_clicked()
 {
-    const QString name = ReportExport::defaultFileName(m_report);
-    // The buttons stay out of the picture only: a training that is not stored yet must still be
-    // savable after an export, whether it worked or not.
-    showButtons(false, false);
-    const QImage image = reportImage();
-    showButtons(m_isNew, true);
-    QString path = QFileDialog::getSaveFileName(this, tr("保存文件"), name, tr("*.pdf"));
-    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".pdf");
+    const QString path = TargetChooserDialog::chooseFile(this, tr("保存文件"),
+                                                         ReportExport::defaultFileName(m_report),
+                                                         QStringLiteral(".pdf"));
     // A file written beside and renamed at the end: a failed export leaves what was there.
     QSaveFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::WriteOnly)) {
         QMessageBox::warning(this, tr("导出文件"), tr("文件打开失败"));
         return;
     }
-    if (!ReportExport::writePdf(&file, image) || !file.commit()) {
+    ST_ReportPdfOptions options;
+    options.balance = m_charts[0] != nullptr;
+    options.resistance = findChild<QLabel *>(QStringLiteral("maxResistance_Label")) != nullptr;
+    options.clinic = ConfigManager::getInstance()->getClinicName();
+    if (!ReportExport::writePdf(&file, m_report, options) || !file.commit()) {
         qWarning().noquote() << QStringLiteral("report export failed:") << path
                              << file.errorString();
         QMessageBox::warning(this, tr("导出文件"), tr("报告导出失败"));

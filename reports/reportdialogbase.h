@@ -3,8 +3,6 @@
 #include "app/dimmeddialog.h"
 #include "database/trainreport.h"
 
-#include <QImage>
-
 namespace QtCharts {
 class QChart;
 }
@@ -28,9 +26,6 @@ public:
     // False for a session that measured nothing (no live data): it is offered no save.
     static bool hasMeasuredData(const ST_TrainReport &report);
     ST_TrainReport reportData() const;
-
-    // The report area as it goes into the PDF, at twice the screen's resolution.
-    QImage reportImage() const;
 
     // Every way of closing the dialog unsaved (close, do-not-save, Escape, closing the window)
     // comes here: a finished training that is not stored yet is closed only once the user has
@@ -65,7 +60,6 @@ private:
     ST_TrainReport m_report;
     bool m_isNew = false; // a finished training that is not stored yet
     QtCharts::QChart *m_charts[3] = {nullptr, nullptr, nullptr};
-    QWidget *m_area = nullptr;
     DiscardReportDialog *m_discardQuestion = nullptr;
     bool m_formReady = false;
 };

@@ -2,24 +2,31 @@
 
 #include "database/trainreport.h"
 
-#include <QImage>
-#include <QRect>
+#include <QCoreApplication>
 #include <QString>
 
 class QIODevice;
 
-// The report as a PDF file: the proposed file name and the one A4 page with the report image.
+// What the exported page shows beside the report itself: the dialog's variant decides whether
+// the balance chart and the resistance values belong to the training.
+struct ST_ReportPdfOptions
+{
+    bool balance = true;
+    bool resistance = true;
+    QString clinic; // named at the top of the page; nothing when empty
+};
+
+// The report as a PDF file: the proposed file name and one A4 page laid out for print, its
+// texts and charts drawn as text and vectors (searchable, sharp at any zoom).
 class ReportExport
 {
+    Q_DECLARE_TR_FUNCTIONS(ReportExport)
 public:
     // "name-number-yyyyMMddhhmmss"; a start that does not parse gives its digits, and none
     // gives "name-number". Characters that cannot stand in a file name become "_".
     static QString defaultFileName(const ST_TrainReport &report);
 
-    // Where the image goes on a page whose painter viewport is given: 10 units in from the top
-    // left, as wide as the page allows, the whole image on the page, aspect ratio kept.
-    static QRectF imageTarget(const QSize &image, const QRect &viewport);
-
-    // Writes an A4 PDF holding the image to the open device; false when a byte did not get there.
-    static bool writePdf(QIODevice *device, const QImage &image);
+    // Writes the A4 page to the open device; false when a byte did not get there.
+    static bool writePdf(QIODevice *device, const ST_TrainReport &report,
+                         const ST_ReportPdfOptions &options);
 };

@@ -172,7 +172,9 @@ void TrainRecord::showPage()
         tick->setFocusPolicy(Qt::NoFocus);
         table->setCellWidget(row, 0, tick);
         table->setItem(row, 1, centredItem(record.startTimeStr));
-        table->setItem(row, 2, centredItem(QString::number(record.trainTime)));
+        table->setItem(row, 2, centredItem(RecordTexts::durationText(
+                                   m_records.at(first + row).value(QStringLiteral("reportSeconds")),
+                                   record.trainTime)));
         table->setItem(row, 3, centredItem(QString()));
         table->setItem(row, 4, centredItem(QString()));
         table->setItem(row, kEndReasonColumn, centredItem(QString()));

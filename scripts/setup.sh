@@ -13,6 +13,8 @@ packages=(
   libqt5sql5-sqlite libqt5multimedia5-plugins libqt5multimediagsttools5
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-alsa
   qttranslations5-l10n pulseaudio-utils fonts-noto-cjk
+  # exported reports: a CJK font whose characters read back as themselves (no radical aliases)
+  fonts-wqy-microhei
   # tests, simulators, generators and fuzzing
   xvfb xauth x11-utils socat sqlite3 poppler-utils espeak-ng sox libsox-fmt-mp3 lame
   dbus pulseaudio clang libclang-rt-14-dev imagemagick

@@ -37,6 +37,11 @@ void TrainManager::on_setting_Btn_clicked()
     MainWindowPageControl::getInstance()->setCurrentPage(SettingPage_E);
 }
 
+void TrainManager::on_patients_Btn_clicked()
+{
+    MainWindowPageControl::getInstance()->setCurrentPage(UserPage_E);
+}
+
 void TrainManager::on_shutDown_Btn_clicked()
 {
     qDebug().noquote() << QStringLiteral("shut-down button: quitting");

@@ -9,7 +9,7 @@ class TrainManager;
 }
 
 // The function choice page, first page of the main window: cycling, cycling with stimulation,
-// stimulation alone, the settings, and the way out of the program.
+// stimulation alone, the patients, the settings, and the way out of the program.
 class TrainManager : public QWidget
 {
     Q_OBJECT
@@ -26,6 +26,8 @@ public slots:
     void on_fesBicycleTrain_Btn_clicked();
     void on_fesTrain_Btn_clicked();
     void on_setting_Btn_clicked();
+    // The patient page, also reachable through the name button of the title bar.
+    void on_patients_Btn_clicked();
     // Quits the application; whatever has to be switched off at quit runs then.
     void on_shutDown_Btn_clicked();
 

@@ -95,6 +95,28 @@ private slots:
         QCOMPARE(config.getVideoPath(), QStringLiteral("D:/video/"));
     }
 
+    void clinicName_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QString>("clinic");
+        QTest::newRow("no element") << QByteArray("<config/>") << "";
+        QTest::newRow("named") << QByteArray("<config><clinic name=\"康复中心 A\"/></config>") << "康复中心 A";
+        // Catches a blank name printed as a heading of its own on every report.
+        QTest::newRow("blank") << QByteArray("<config><clinic name=\"  \"/></config>") << "";
+        QTest::newRow("nested, later wins") << QByteArray("<config><a><clinic name=\"X\"/></a><clinic name=\"Y\"/></config>") << "Y";
+        QTest::newRow("other case ignored") << QByteArray("<config><Clinic name=\"X\"/></config>") << "";
+    }
+
+    // The optional clinic named on exported reports.
+    void clinicName()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(QString, clinic);
+        ConfigManager config;
+        QVERIFY(config.readConfigData(xml));
+        QCOMPARE(config.getClinicName(), clinic);
+    }
+
     void numbersKeepTheirLowBits_data()
     {
         QTest::addColumn<QString>("port");

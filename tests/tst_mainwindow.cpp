@@ -247,6 +247,7 @@ private slots:
         QTest::newRow("cycling with FES") << "fesBicycleTrain_Btn" << 6;
         QTest::newRow("stimulation") << "fesTrain_Btn" << 5;
         QTest::newRow("settings") << "setting_Btn" << 3;
+        QTest::newRow("patients") << "patients_Btn" << 2;
     }
 
     void functionChoiceAsksForItsPages()

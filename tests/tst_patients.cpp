@@ -12,6 +12,7 @@
 #include "users/usermanager.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QInputMethodEvent>
@@ -342,6 +343,94 @@ private slots:
         QCOMPARE(shownNumbers().size(), names.size());
     }
 
+    // Catches a search that finds nobody and says nothing, leaving the previous patient's
+    // records beside an empty list and that patient still selected.
+    void searchWithoutMatchSaysSoAndClearsTheRecords()
+    {
+        QVERIFY(list({QStringLiteral("王五"), QStringLiteral("赵六")}));
+        QVERIFY(storeTraining(kFirst));
+        clickRow(1);
+        auto *records = m_page->findChild<QTableWidget *>(QStringLiteral("trainRecord_TableWidget"));
+        QVERIFY(records->item(0, 1));
+        searchField()->setText(QStringLiteral("无此人"));
+        click("searchUser_Btn");
+        QCOMPARE(table()->item(0, 0)->text(), QStringLiteral("未找到匹配的患者"));
+        QVERIFY(!records->item(0, 1) || records->item(0, 1)->text().isEmpty());
+        Answers answers;
+        click("EditUser_Btn");
+        QCOMPARE(answers.seen, QStringList{"提示|请先选择患者"});
+        searchField()->clear();
+        QCOMPARE(shownNumbers().size(), 2);
+        QCOMPARE(table()->item(0, 0)->text(), QStringLiteral("赵六"));
+    }
+
+    void duplicateNameAndBirthdayAsks_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("birthday"); // empty: unknown
+        QTest::addColumn<bool>("edit");        // edit 赵六 instead of a new patient
+        QTest::addColumn<QString>("answer");   // the button pressed; empty: no question expected
+        QTest::addColumn<int>("patients");
+        // 王五 is stored born 1960-05-12, 孙七 with no birthday.
+        QTest::newRow("same name and birthday, saved anyway") << "王五" << "1960-05-12" << false << "仍然保存" << 4;
+        QTest::newRow("same name and birthday, cancelled") << "王五" << "1960-05-12" << false << "取消" << 3;
+        QTest::newRow("blanks and case aside") << " wang " << "1960-05-12" << false << "取消" << 3;
+        QTest::newRow("both birthdays unknown") << "孙七" << "" << false << "取消" << 3;
+        QTest::newRow("same name, other birthday") << "王五" << "1961-05-12" << false << "" << 4;
+        QTest::newRow("same name, one birthday unknown") << "王五" << "" << false << "" << 4;
+        QTest::newRow("edit into a duplicate") << "王五" << "1960-05-12" << true << "取消" << 3;
+    }
+
+    // A second record of one person is kept only when the therapist says it is another person.
+    void duplicateNameAndBirthdayAsks()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, birthday);
+        QFETCH(bool, edit);
+        QFETCH(QString, answer);
+        QFETCH(int, patients);
+        QVERIFY(list({QStringLiteral("王五"), QStringLiteral("赵六"), QStringLiteral("孙七")}));
+        QVERIFY(exec(QStringLiteral("update PatientTable set birthday = null where ID = ?"), {kFirst + 2}));
+        if (name == QLatin1String(" wang "))
+            QVERIFY(exec(QStringLiteral("update PatientTable set name = 'Wang' where ID = ?"), {kFirst}));
+        if (edit) {
+            clickRow(1); // 赵六, listed second
+            click("EditUser_Btn");
+        } else {
+            click("newUser_Btn");
+        }
+        field("name_LineEdit")->setText(name);
+        auto *unknown = field<QCheckBox>("birthdayUnknown_CheckBox");
+        unknown->setChecked(birthday.isEmpty());
+        if (!birthday.isEmpty())
+            field<QDateEdit>("dateEdit")->setDate(QDate::fromString(birthday, Qt::ISODate));
+        QStringList asked;
+        auto *timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            asked << box->text();
+            for (QAbstractButton *button : box->buttons()) {
+                if (button->text() == answer) {
+                    button->click();
+                    return;
+                }
+            }
+            box->accept(); // the notice after a save
+        });
+        timer->start(10);
+        save();
+        delete timer;
+        const bool expectQuestion = !answer.isEmpty();
+        QCOMPARE(asked.size(), expectQuestion ? 2 - int(answer == QStringLiteral("取消")) : 1);
+        if (expectQuestion)
+            QVERIFY2(asked.first().contains(QString::number(name == QStringLiteral("孙七") ? kFirst + 2 : kFirst)),
+                     qPrintable(asked.first()));
+        QCOMPARE(storedRowCount(kPatientTable), patients);
+        QCOMPARE(form()->isVisible(), answer == QStringLiteral("取消"));
+    }
+
     void newPatientNumber_data()
     {
         QTest::addColumn<QList<uint>>("stored");
@@ -376,8 +465,10 @@ private slots:
                                 field("phone_LineEdit")->text(), field<QTextEdit>("textEdit")->toPlainText(),
                                 QString::number(field<QComboBox>("sex_ComboBox")->currentIndex()),
                                 QString::number(field<QComboBox>("bodyIndex_ComboBox")->currentIndex()),
-                                field<QDateEdit>("dateEdit")->date().toString(Qt::ISODate)};
-        QCOMPARE(shown, (QStringList{QString::number(next), "", "", "", "0", "0", "1990-01-01"}));
+                                field<QDateEdit>("dateEdit")->text()};
+        // Catches a birthday filled in by the form that nobody chose.
+        QCOMPARE(shown, (QStringList{QString::number(next), "", "", "", "0", "0", "未知"}));
+        QVERIFY(field<QCheckBox>("birthdayUnknown_CheckBox")->isChecked());
     }
 
     void typedInputFollowsTheRules_data()
@@ -393,8 +484,10 @@ private slots:
         QTest::newRow("committed emoji stays out") << "name_LineEdit" << true << "A😀B" << "";
         QTest::newRow("committed quote stays out") << "name_LineEdit" << true << "O'B" << "";
         QTest::newRow("phone digits only") << "phone_LineEdit" << false << "138abc0013" << "1380013";
-        QTest::newRow("phone sign and blank") << "phone_LineEdit" << false << "+86 138" << "86138";
-        QTest::newRow("phone at most 11") << "phone_LineEdit" << false << "123456789012345" << "12345678901";
+        QTest::newRow("phone sign, blank and dash") << "phone_LineEdit" << false << "+86 138-0000" << "+86 138-0000";
+        QTest::newRow("phone letters only") << "phone_LineEdit" << false << "abcXYZ" << "";
+        QTest::newRow("phone other signs") << "phone_LineEdit" << false << "(010)#12*3" << "010123";
+        QTest::newRow("phone at most 20") << "phone_LineEdit" << false << "1234567890123456789012345" << "12345678901234567890";
         QTest::newRow("committed letters") << "phone_LineEdit" << true << "abc" << "";
     }
 
@@ -553,9 +646,10 @@ private slots:
         QTest::addColumn<uint>("current");
         QTest::addColumn<int>("patientsLeft");
         const QStringList notFound{"提示|未查到该用户信息"};
-        QTest::newRow("select without a clicked row") << "王五" << false << -1 << "selectUser_Btn" << true << notFound << 7u << 2;
-        QTest::newRow("edit without a clicked row") << "王五" << false << -1 << "EditUser_Btn" << true << notFound << 7u << 2;
-        QTest::newRow("delete without a clicked row") << "王五" << false << -1 << "deleteUser_Btn" << true << notFound << 7u << 2;
+        const QStringList noRow{"提示|请先选择患者"};
+        QTest::newRow("select without a clicked row") << "王五" << false << -1 << "selectUser_Btn" << true << noRow << 7u << 2;
+        QTest::newRow("edit without a clicked row") << "王五" << false << -1 << "EditUser_Btn" << true << noRow << 7u << 2;
+        QTest::newRow("delete without a clicked row") << "王五" << false << -1 << "deleteUser_Btn" << true << noRow << 7u << 2;
         QTest::newRow("select") << "王五" << false << 1 << "selectUser_Btn" << true << QStringList{"SelectUserDialog|王五  男  100000"} << 0u << 2;
         QTest::newRow("select cancelled") << "王五" << false << 1 << "selectUser_Btn" << false << QStringList{"SelectUserDialog|王五  男  100000"} << 7u << 2;
         // Catches a placeholder inside a stored name filled with the number.

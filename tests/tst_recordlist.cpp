@@ -215,6 +215,34 @@ private slots:
         QCOMPARE(mode ? RecordTexts::modeText(stored, english) : RecordTexts::bodyText(stored, english), shown);
     }
 
+    void durationAsMinutesAndSeconds_data()
+    {
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<bool>("withReport");
+        QTest::addColumn<QString>("shown");
+        // Catches a 7-second session listed as "1" minute, and unpadded seconds ("2:5").
+        QTest::newRow("seven seconds") << 7 << true << "0:07";
+        QTest::newRow("twenty minutes five") << 1205 << true << "20:05";
+        QTest::newRow("whole minutes") << 600 << true << "10:00";
+        QTest::newRow("none") << 0 << true << "0:00";
+        // A record whose report is gone knows whole minutes only, and says so.
+        QTest::newRow("no report") << 1205 << false << "20 分钟";
+    }
+
+    void durationAsMinutesAndSeconds()
+    {
+        QFETCH(int, seconds);
+        QFETCH(bool, withReport);
+        QFETCH(QString, shown);
+        QVERIFY(openFreshDatabase(m_dir));
+        Training t = training(kPatient, QStringLiteral("2024-01-01 08:00:00"));
+        t.report.trainTime = seconds;
+        t.record = trainRecordFromReport(t.report);
+        QVERIFY(store(t, withReport));
+        m_list->slotCheckUserChanged(kPatient);
+        QCOMPARE(cell(0, 2), shown);
+    }
+
     // ---- the widget ----
 
     // 17 records give 3 pages, newest first; page 3 holds one row and no icons below it.
@@ -227,7 +255,7 @@ private slots:
         QCOMPARE(indicator(), QStringLiteral("1/3"));
         QCOMPARE(shownRows(), 8);
         QCOMPARE(cell(0, 1), QStringLiteral("2024-01-17 08:00:00"));
-        QCOMPARE(cell(0, 2), QStringLiteral("10"));
+        QCOMPARE(cell(0, 2), QStringLiteral("10:00"));
         QCOMPARE(cell(0, 3), QStringLiteral("被动"));
         QCOMPARE(cell(0, 4), QStringLiteral("下肢"));
         QVERIFY(!table()->item(0, 5)->icon().isNull() && !table()->item(0, 6)->icon().isNull());

@@ -2,7 +2,10 @@
 
 #include "database/cdatabaseinterface.h"
 #include "database/databaseschema.h"
+#include "database/sessionendreason.h"
 #include "game/gamecontrol.h"
+#include "app/configmanager.h"
+#include "app/targetchooserdialog.h"
 #include "reports/discardreportdialog.h"
 #include "reports/reportdialogset.h"
 #include "reports/reportexport.h"
@@ -15,6 +18,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -105,8 +109,30 @@ private:
         if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             seen << box->windowTitle() + QLatin1Char('|') + box->text();
             box->accept();
+        } else if (auto *chooser = qobject_cast<TargetChooserDialog *>(modal)) {
+            if (m_chooserSeen)
+                return;
+            m_chooserSeen = true;
+            proposed = chooser->findChild<QLineEdit *>(QStringLiteral("fileName_LineEdit"))->text();
+            // The folder as a place of the chooser, or, where it is none, the desktop dialog.
+            const QFileInfo target(m_path);
+            auto *places = chooser->findChild<QListWidget *>(QStringLiteral("places_ListWidget"));
+            int row = -1;
+            for (int i = 0; i < places->count() && !m_path.isEmpty(); ++i) {
+                if (places->item(i)->data(Qt::UserRole).toString() == target.absolutePath())
+                    row = i;
+            }
+            const char *button = m_path.isEmpty() ? "cancel_Btn" : row < 0 ? "otherFolder_Btn" : "confirm_Btn";
+            if (row >= 0) {
+                places->setCurrentRow(row);
+                chooser->findChild<QLineEdit *>(QStringLiteral("fileName_LineEdit"))->setText(target.fileName());
+            }
+            // Queued: a dialog opened inside this timer's tick would never see the timer again.
+            QMetaObject::invokeMethod(chooser->findChild<QPushButton *>(QLatin1String(button)), "click",
+                                      Qt::QueuedConnection);
         } else if (auto *files = qobject_cast<QFileDialog *>(modal)) {
-            proposed = files->selectedFiles().value(0);
+            if (proposed.isEmpty())
+                proposed = files->selectedFiles().value(0);
             auto *typed = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
             if (m_path.isEmpty() || !typed) {
                 files->reject();
@@ -119,6 +145,7 @@ private:
 
     QTimer m_timer;
     QString m_path;
+    bool m_chooserSeen = false;
 };
 
 // A device that takes no byte, like a full disk.
@@ -219,7 +246,7 @@ private slots:
         QTest::newRow("TwoTwo") << int(ReportLayout::TrainReportTwoTwo_E) << false << false;
     }
 
-    // Catches a value in the wrong label, padded times, unrounded distances and a variant that
+    // Catches a value in the wrong label, unpadded seconds, unrounded distances and a variant that
     // shows what its layout leaves out.
     void formShowsTheTraining()
     {
@@ -237,7 +264,7 @@ private slots:
         QCOMPARE(labelText(dialog, "trainMode_Label"), QStringLiteral("主被动"));
         QCOMPARE(labelText(dialog, "trainPart_Label"), QStringLiteral("上下肢"));
         QCOMPARE(labelText(dialog, "trainPartIcon_Label"), QStringLiteral("上下肢"));
-        QCOMPARE(labelText(dialog, "trainTime_Label"), QStringLiteral("2:5"));
+        QCOMPARE(labelText(dialog, "trainTime_Label"), QStringLiteral("2:05"));
         QCOMPARE(labelText(dialog, "trainLength_Label"), QStringLiteral("14"));
         QCOMPARE(labelText(dialog, "spasmTimes_Label"), QStringLiteral("2"));
         QCOMPARE(labelText(dialog, "averageSpeed_Label"), QStringLiteral("28"));
@@ -671,36 +698,12 @@ private slots:
         QCOMPARE(ReportExport::defaultFileName(report), proposed);
     }
 
-    void imageFillsThePageWidth_data()
-    {
-        QTest::addColumn<QSize>("image");
-        QTest::addColumn<QRectF>("target");
-        const QRect page(0, 0, 9921, 14031);
-        QTest::newRow("report image") << QSize(2672, 1560) << QRectF(10, 10, 9901, 9901 * 1560.0 / 2672);
-        // Wider than the page: an integer quotient would be 0 and the page blank.
-        QTest::newRow("wider than the page") << QSize(20000, 5000) << QRectF(10, 10, 9901, 9901 / 4.0);
-        QTest::newRow("taller than the page") << QSize(1000, 28022) << QRectF(10, 10, 500, 14011);
-        QTest::newRow("no image") << QSize() << QRectF(10, 10, 0, 0);
-    }
-
-    void imageFillsThePageWidth()
-    {
-        QFETCH(QSize, image);
-        QFETCH(QRectF, target);
-        const QRectF placed = ReportExport::imageTarget(image, QRect(0, 0, 9921, 14031));
-        QCOMPARE(placed.topLeft(), target.topLeft());
-        QVERIFY2(qAbs(placed.width() - target.width()) < 0.01 && qAbs(placed.height() - target.height()) < 0.01,
-                 qPrintable(QStringLiteral("%1 x %2").arg(placed.width()).arg(placed.height())));
-    }
-
     // Catches "exported" said of a file that never got its bytes.
     void refusedBytesFailTheExport()
     {
         RefusingDevice device;
         QVERIFY(device.open(QIODevice::WriteOnly));
-        QImage image(100, 60, QImage::Format_RGB32);
-        image.fill(Qt::black);
-        QVERIFY(!ReportExport::writePdf(&device, image));
+        QVERIFY(!ReportExport::writePdf(&device, sampleReport(), ST_ReportPdfOptions()));
     }
 
     void exportWritesOneA4PageWithTheReport_data()
@@ -708,28 +711,37 @@ private slots:
         QTest::addColumn<bool>("isNew");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("closes");
+        QTest::addColumn<QString>("clinic");
         // Catches a finished training that could no longer be saved once it was exported.
-        QTest::newRow("new report stays to be saved") << true << "report.pdf" << false;
+        QTest::newRow("new report stays to be saved") << true << "report.pdf" << false << "康复中心 Clinic 7";
         // Catches a file without its ".pdf" when the user types none.
-        QTest::newRow("viewed report closes") << false << "report" << true;
+        QTest::newRow("viewed report closes") << false << "report" << true << "";
     }
 
-    // The whole road: proposed name, one A4 page, the report drawn on it (not blank, dark text).
+    // The whole road: proposed name in the chooser, one A4 page whose texts are text (found by
+    // pdftotext: patient, number, start, duration, end reason, clinic) and not a picture.
     void exportWritesOneA4PageWithTheReport()
     {
         QFETCH(bool, isNew);
         QFETCH(QString, typed);
         QFETCH(bool, closes);
-        const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+        QFETCH(QString, clinic);
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
         const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
-        QVERIFY2(!pdftoppm.isEmpty() && !pdfinfo.isEmpty(), "poppler-utils is not installed");
+        const QString pdfimages = QStandardPaths::findExecutable(QStringLiteral("pdfimages"));
+        QVERIFY2(!pdftotext.isEmpty() && !pdfinfo.isEmpty() && !pdfimages.isEmpty(), "poppler-utils is not installed");
         TestWorkDir dir;
+        qputenv(TargetChooserDialog::kExtraPlacesVariable, dir.path().toLocal8Bit());
+        QVERIFY(ConfigManager::getInstance()->readConfigData(
+            QStringLiteral("<config><clinic name=\"%1\"/></config>").arg(clinic).toUtf8()));
         const QString path = dir.filePath(QStringLiteral("report.pdf"));
-        ReportDialogBase *dialog = m_set->showReport(sampleReport(), isNew);
-        QTest::qWait(20); // laid out and painted once, as a user would see it
+        ST_TrainReport report = sampleReport();
+        report.endReason = SessionEndReason::TimeOut;
+        ReportDialogBase *dialog = m_set->showReport(report, isNew);
         PromptAnswerer answerer(dir.filePath(typed));
         dialog->on_import_Btn_clicked();
-        QCOMPARE(QFileInfo(answerer.proposed).fileName(), QStringLiteral("A1-100001-20230506070809"));
+        qunsetenv(TargetChooserDialog::kExtraPlacesVariable);
+        QCOMPARE(answerer.proposed, QStringLiteral("A1-100001-20230506070809"));
         QCOMPARE(answerer.seen, QStringList{QStringLiteral("提示|报告导出成功")});
         QCOMPARE(dialog->isVisible(), !closes);
         QCOMPARE(buttonShown(dialog, "save_Btn"), isNew);
@@ -739,24 +751,19 @@ private slots:
         const QString info = runTool(pdfinfo, {path});
         QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(info));
         QVERIFY2(info.contains(QStringLiteral("(A4)")), qPrintable(info));
-        const QString png = dir.filePath(QStringLiteral("page"));
-        runTool(pdftoppm, {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-png"),
-                           QStringLiteral("-singlefile"), path, png});
-        const QImage page(png + QStringLiteral(".png"));
-        QVERIFY(!page.isNull());
-        int inked = 0;
-        int dark = 0;
-        for (int y = 0; y < page.height(); ++y) {
-            for (int x = 0; x < page.width(); ++x) {
-                const int gray = qGray(page.pixel(x, y));
-                inked += gray < 245;
-                // The report fills the top of the page, its text in dark ink.
-                dark += gray < 100 && y < page.height() / 2;
-            }
-        }
-        const int pixels = page.width() * page.height();
-        QVERIFY2(inked > pixels / 20, qPrintable(QString::number(inked)));
-        QVERIFY2(dark > 200, qPrintable(QString::number(dark)));
+        const QString text = runTool(pdftotext, {QStringLiteral("-layout"), path, QStringLiteral("-")});
+        QStringList expected{QStringLiteral("A1"), QStringLiteral("100001"), QStringLiteral("2023-05-06 07:08:09"),
+                             QStringLiteral("2:05"), sessionEndReasonText(SessionEndReason::TimeOut),
+                             QStringLiteral("右侧偏瘫"), QStringLiteral("63%"),
+                             // Catches a font whose characters read back as radicals (女 as ⼥).
+                             QStringLiteral("女")};
+        if (!clinic.isEmpty())
+            expected << clinic;
+        for (const QString &word : expected)
+            QVERIFY2(text.contains(word), qPrintable(word + QStringLiteral(" not in:\n") + text));
+        // Only the header line of the list: the page holds no picture at all.
+        const QStringList images = runTool(pdfimages, {QStringLiteral("-list"), path}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY2(images.size() <= 2, qPrintable(images.join(QLatin1Char('\n'))));
     }
 
     void exportThatCannotOpenTheFile_data()

@@ -1306,6 +1306,13 @@
     </message>
 </context>
 <context>
+    <name>RecordTexts</name>
+    <message>
+        <source>%1 分钟</source>
+        <translation>%1 分钟</translation>
+    </message>
+</context>
+<context>
     <name>ReportDialogBase</name>
     <message>
         <source>女</source>
@@ -1326,10 +1333,6 @@
     <message>
         <source>保存文件</source>
         <translation>保存文件</translation>
-    </message>
-    <message>
-        <source>*.pdf</source>
-        <translation>*.pdf</translation>
     </message>
     <message>
         <source>导出文件</source>
@@ -1362,6 +1365,137 @@
     <message>
         <source>训练数据仍在此窗口中。请检查电脑的磁盘空间后再点击“保存”，或先点击“导出”存为 PDF 文件；仍无法保存时，请联系技术人员。</source>
         <translation>训练数据仍在此窗口中。请检查电脑的磁盘空间后再点击“保存”，或先点击“导出”存为 PDF 文件；仍无法保存时，请联系技术人员。</translation>
+    </message>
+</context>
+<context>
+    <name>ReportExport</name>
+    <message>
+        <source>上下肢主被动康复训练仪报告</source>
+        <translation>上下肢主被动康复训练仪报告</translation>
+    </message>
+    <message>
+        <source>患者</source>
+        <translation>患者</translation>
+    </message>
+    <message>
+        <source>姓名：</source>
+        <translation>姓名：</translation>
+    </message>
+    <message>
+        <source>患者编号</source>
+        <translation>患者编号</translation>
+    </message>
+    <message>
+        <source>性别：</source>
+        <translation>性别：</translation>
+    </message>
+    <message>
+        <source>女</source>
+        <translation>女</translation>
+    </message>
+    <message>
+        <source>男</source>
+        <translation>男</translation>
+    </message>
+    <message>
+        <source>年龄：</source>
+        <translation>年龄：</translation>
+    </message>
+    <message>
+        <source>电话：</source>
+        <translation>电话：</translation>
+    </message>
+    <message>
+        <source>备注：</source>
+        <translation>备注：</translation>
+    </message>
+    <message>
+        <source>训练</source>
+        <translation>训练</translation>
+    </message>
+    <message>
+        <source>开始时间</source>
+        <translation>开始时间</translation>
+    </message>
+    <message>
+        <source>训练时长</source>
+        <translation>训练时长</translation>
+    </message>
+    <message>
+        <source>训练模式</source>
+        <translation>训练模式</translation>
+    </message>
+    <message>
+        <source>训练部位：</source>
+        <translation>训练部位：</translation>
+    </message>
+    <message>
+        <source>结束原因:</source>
+        <translation>结束原因:</translation>
+    </message>
+    <message>
+        <source>训练距离(m)</source>
+        <translation>训练距离(m)</translation>
+    </message>
+    <message>
+        <source>痉挛次数</source>
+        <translation>痉挛次数</translation>
+    </message>
+    <message>
+        <source>平均速度(r/min)</source>
+        <translation>平均速度(r/min)</translation>
+    </message>
+    <message>
+        <source>最大速度(r/min)</source>
+        <translation>最大速度(r/min)</translation>
+    </message>
+    <message>
+        <source>平均阻力(档)</source>
+        <translation>平均阻力(档)</translation>
+    </message>
+    <message>
+        <source>最大阻力(档)</source>
+        <translation>最大阻力(档)</translation>
+    </message>
+    <message>
+        <source>平衡度</source>
+        <translation>平衡度</translation>
+    </message>
+    <message>
+        <source>左平衡</source>
+        <translation>左平衡</translation>
+    </message>
+    <message>
+        <source>右平衡</source>
+        <translation>右平衡</translation>
+    </message>
+    <message>
+        <source>主被动时间占比</source>
+        <translation>主被动时间占比</translation>
+    </message>
+    <message>
+        <source>主动时间</source>
+        <translation>主动时间</translation>
+    </message>
+    <message>
+        <source>被动时间</source>
+        <translation>被动时间</translation>
+    </message>
+    <message>
+        <source>主被动距离占比</source>
+        <translation>主被动距离占比</translation>
+    </message>
+    <message>
+        <source>主动距离</source>
+        <translation>主动距离</translation>
+    </message>
+    <message>
+        <source>被动距离</source>
+        <translation>被动距离</translation>
+    </message>
+    <message>
+        <source>导出时间：%1</source>
+        <translation>导出时间：%1</translation>
     </message>
 </context>
 <context>
@@ -1738,6 +1872,10 @@
         <source>已有同名文件，保存将替换它</source>
         <translation>已有同名文件，保存将替换它</translation>
     </message>
+    <message>
+        <source>移动磁盘 %1</source>
+        <translation>移动磁盘 %1</translation>
+    </message>
 </context>
 <context>
     <name>TitleWidget</name>
@@ -1835,6 +1973,10 @@
         <source>退出</source>
         <translation>退出</translation>
     </message>
+    <message>
+        <source>患者管理</source>
+        <translation>患者管理</translation>
+    </message>
 </context>
 <context>
     <name>TrainRecord</name>
@@ -1899,10 +2041,6 @@
         <translation>训练日期</translation>
     </message>
     <message>
-        <source>训练时长(min)</source>
-        <translation>训练时长(min)</translation>
-    </message>
-    <message>
         <source>训练模式</source>
         <translation>训练模式</translation>
     </message>
@@ -1941,6 +2079,10 @@
     <message>
         <source>结束原因</source>
         <translation>结束原因</translation>
+    </message>
+    <message>
+        <source>训练时长</source>
+        <translation>训练时长</translation>
     </message>
 </context>
 <context>
@@ -2591,6 +2733,18 @@
         <source>编辑用户</source>
         <translation>编辑用户</translation>
     </message>
+    <message>
+        <source>未知</source>
+        <translation>未知</translation>
+    </message>
+    <message>
+        <source>已有姓名和生日相同的患者：%1，生日 %2，编号 %3。是同一位患者时，请取消并在列表中选择该患者。</source>
+        <translation>已有姓名和生日相同的患者：%1，生日 %2，编号 %3。是同一位患者时，请取消并在列表中选择该患者。</translation>
+    </message>
+    <message>
+        <source>仍然保存</source>
+        <translation>仍然保存</translation>
+    </message>
 </context>
 <context>
     <name>UserManager</name>
@@ -2637,6 +2791,14 @@
     <message>
         <source>未查到该用户信息</source>
         <translation>未查到该用户信息</translation>
+    </message>
+    <message>
+        <source>未找到匹配的患者</source>
+        <translation>未找到匹配的患者</translation>
+    </message>
+    <message>
+        <source>请先选择患者</source>
+        <translation>请先选择患者</translation>
     </message>
 </context>
 <context>

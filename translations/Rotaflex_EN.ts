@@ -1306,6 +1306,13 @@
     </message>
 </context>
 <context>
+    <name>RecordTexts</name>
+    <message>
+        <source>%1 分钟</source>
+        <translation>%1 min</translation>
+    </message>
+</context>
+<context>
     <name>ReportDialogBase</name>
     <message>
         <source>女</source>
@@ -1326,10 +1333,6 @@
     <message>
         <source>保存文件</source>
         <translation>Save File</translation>
-    </message>
-    <message>
-        <source>*.pdf</source>
-        <translation>*.pdf</translation>
     </message>
     <message>
         <source>导出文件</source>
@@ -1362,6 +1365,137 @@
     <message>
         <source>训练数据仍在此窗口中。请检查电脑的磁盘空间后再点击“保存”，或先点击“导出”存为 PDF 文件；仍无法保存时，请联系技术人员。</source>
         <translation>The training data are still in this window. Check the computer's free disk space and tap "Save" again, or tap "Export" to keep it as a PDF file first; if it still cannot be saved, call the technician.</translation>
+    </message>
+</context>
+<context>
+    <name>ReportExport</name>
+    <message>
+        <source>上下肢主被动康复训练仪报告</source>
+        <translation>Rehabilitation Training Report</translation>
+    </message>
+    <message>
+        <source>患者</source>
+        <translation>Patient</translation>
+    </message>
+    <message>
+        <source>姓名：</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>患者编号</source>
+        <translation>Patient number</translation>
+    </message>
+    <message>
+        <source>性别：</source>
+        <translation>Sex:</translation>
+    </message>
+    <message>
+        <source>女</source>
+        <translation>Female</translation>
+    </message>
+    <message>
+        <source>男</source>
+        <translation>Male</translation>
+    </message>
+    <message>
+        <source>年龄：</source>
+        <translation>Age:</translation>
+    </message>
+    <message>
+        <source>电话：</source>
+        <translation>Phone:</translation>
+    </message>
+    <message>
+        <source>备注：</source>
+        <translation>Remarks:</translation>
+    </message>
+    <message>
+        <source>训练</source>
+        <translation>Training</translation>
+    </message>
+    <message>
+        <source>开始时间</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>训练时长</source>
+        <translation>Duration</translation>
+    </message>
+    <message>
+        <source>训练模式</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>训练部位：</source>
+        <translation>Body part:</translation>
+    </message>
+    <message>
+        <source>结束原因:</source>
+        <translation>Ended by:</translation>
+    </message>
+    <message>
+        <source>训练距离(m)</source>
+        <translation>Distance (m)</translation>
+    </message>
+    <message>
+        <source>痉挛次数</source>
+        <translation>Spasms</translation>
+    </message>
+    <message>
+        <source>平均速度(r/min)</source>
+        <translation>Average speed (rpm)</translation>
+    </message>
+    <message>
+        <source>最大速度(r/min)</source>
+        <translation>Maximum speed (rpm)</translation>
+    </message>
+    <message>
+        <source>平均阻力(档)</source>
+        <translation>Average resistance (level)</translation>
+    </message>
+    <message>
+        <source>最大阻力(档)</source>
+        <translation>Maximum resistance (level)</translation>
+    </message>
+    <message>
+        <source>平衡度</source>
+        <translation>Balance</translation>
+    </message>
+    <message>
+        <source>左平衡</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>右平衡</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>主被动时间占比</source>
+        <translation>Active/passive time</translation>
+    </message>
+    <message>
+        <source>主动时间</source>
+        <translation>Active time</translation>
+    </message>
+    <message>
+        <source>被动时间</source>
+        <translation>Passive time</translation>
+    </message>
+    <message>
+        <source>主被动距离占比</source>
+        <translation>Active/passive distance</translation>
+    </message>
+    <message>
+        <source>主动距离</source>
+        <translation>Active distance</translation>
+    </message>
+    <message>
+        <source>被动距离</source>
+        <translation>Passive distance</translation>
+    </message>
+    <message>
+        <source>导出时间：%1</source>
+        <translation>Exported: %1</translation>
     </message>
 </context>
 <context>
@@ -1738,6 +1872,10 @@
         <source>已有同名文件，保存将替换它</source>
         <translation>A file of this name exists; saving replaces it</translation>
     </message>
+    <message>
+        <source>移动磁盘 %1</source>
+        <translation>Removable drive %1</translation>
+    </message>
 </context>
 <context>
     <name>TitleWidget</name>
@@ -1755,7 +1893,7 @@
     </message>
     <message>
         <source>用户管理</source>
-        <translation>User Management</translation>
+        <translation>Patients</translation>
     </message>
     <message>
         <source>软件设置</source>
@@ -1835,6 +1973,10 @@
         <source>退出</source>
         <translation>Exit</translation>
     </message>
+    <message>
+        <source>患者管理</source>
+        <translation>Patients</translation>
+    </message>
 </context>
 <context>
     <name>TrainRecord</name>
@@ -1899,10 +2041,6 @@
         <translation>Date</translation>
     </message>
     <message>
-        <source>训练时长(min)</source>
-        <translation>Time (min)</translation>
-    </message>
-    <message>
         <source>训练模式</source>
         <translation>Mode</translation>
     </message>
@@ -1941,6 +2079,10 @@
     <message>
         <source>结束原因</source>
         <translation>Ended by</translation>
+    </message>
+    <message>
+        <source>训练时长</source>
+        <translation>Duration</translation>
     </message>
 </context>
 <context>
@@ -2591,6 +2733,18 @@
         <source>编辑用户</source>
         <translation>Edit patient</translation>
     </message>
+    <message>
+        <source>未知</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>已有姓名和生日相同的患者：%1，生日 %2，编号 %3。是同一位患者时，请取消并在列表中选择该患者。</source>
+        <translation>A patient with the same name and birthday is already stored: %1, born %2, number %3. If this is the same person, cancel and choose that patient in the list.</translation>
+    </message>
+    <message>
+        <source>仍然保存</source>
+        <translation>Save anyway</translation>
+    </message>
 </context>
 <context>
     <name>UserManager</name>
@@ -2637,6 +2791,14 @@
     <message>
         <source>未查到该用户信息</source>
         <translation>Patient not found.</translation>
+    </message>
+    <message>
+        <source>未找到匹配的患者</source>
+        <translation>No patient matches the search</translation>
+    </message>
+    <message>
+        <source>请先选择患者</source>
+        <translation>Select a patient first</translation>
     </message>
 </context>
 <context>

@@ -11,14 +11,27 @@ QValidator *nameValidator(QObject *parent)
     return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[一-龥A-Za-z0-9]+$")), parent);
 }
 
+namespace {
+const QString kPhonePattern = QStringLiteral("^[0-9 +\\-]*$");
+} // namespace
+
 QValidator *phoneValidator(QObject *parent)
 {
-    return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^[0-9]*$")), parent);
+    return new QRegularExpressionValidator(QRegularExpression(kPhonePattern), parent);
 }
 
 bool isBlankName(const QString &name)
 {
     return name.trimmed().isEmpty();
+}
+
+bool isSamePerson(const ST_PatientMsg &a, const ST_PatientMsg &b)
+{
+    const bool sameBirthday = a.birthday.isValid() || b.birthday.isValid()
+                                  ? a.birthday == b.birthday
+                                  : true;
+    return sameBirthday
+           && a.name.trimmed().compare(b.name.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
 QString sexText(int sex)

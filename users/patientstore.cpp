@@ -95,6 +95,26 @@ uint32_t PatientStore::nextNumber()
     return uint32_t(qBound<qint64>(kFirstNumber, highest + 1, std::numeric_limits<uint32_t>::max()));
 }
 
+bool PatientStore::findSamePerson(const ST_PatientMsg &patient, QList<ST_PatientMsg> *matches)
+{
+    CDatabaseInterface *db = CDatabaseInterface::getInstance();
+    matches->clear();
+    // The name is compared by the rule below: the statement only narrows by its Latin case.
+    if (!db->execQuery(QStringLiteral("select * from PatientTable where lower(trim(name)) = lower(?) "
+                                      "and ID <> ? order by ID DESC"),
+                       {patient.name.trimmed(), patient.ID})) {
+        qDebug().noquote() << db->getLastError();
+        return false;
+    }
+    if (db->getValuesSize() < 1)
+        return true;
+    for (const ST_PatientMsg &stored : patientsOf(db->getValues(0, db->getValuesSize()))) {
+        if (PatientRules::isSamePerson(stored, patient))
+            matches->append(stored);
+    }
+    return true;
+}
+
 bool PatientStore::find(int ID, ST_PatientMsg *patient)
 {
     CDatabaseInterface *db = CDatabaseInterface::getInstance();

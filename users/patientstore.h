@@ -23,6 +23,9 @@ public:
     // given (deleted patients' numbers are never given again, their trainings stay stored);
     // kFirstNumber for an empty database or a failing statement.
     static uint32_t nextNumber();
+    // Other stored patients (not the one with patient.ID) that PatientRules::isSamePerson takes
+    // for the same person; false when the look-up fails.
+    static bool findSamePerson(const ST_PatientMsg &patient, QList<ST_PatientMsg> *matches);
     // False when no patient has that number (or the look-up fails).
     static bool find(int ID, ST_PatientMsg *patient);
     // Stores the patient with its own number and raises the high-water mark with it, together.

@@ -38,6 +38,11 @@ private:
     // The patient as the controls hold it.
     ST_PatientMsg formPatient() const;
     void setTitle();
+    // No birthday: the date edit shows unknown and takes no date until the box is cleared.
+    void setBirthdayUnknown(bool unknown);
+    // True when no other stored patient has the same name and birthday, or the user says this
+    // one is another person all the same.
+    bool confirmNotADuplicate(const ST_PatientMsg &patient);
 
     std::unique_ptr<Ui::UserDialog> m_ui;
     int m_type = 0;

@@ -132,6 +132,8 @@ void UserManager::showPatients(const QList<ST_PatientMsg> &patients)
 {
     QTableWidget *table = m_ui->user_TableWidget;
     table->clearContents();
+    table->clearSpans();
+    m_noMatch = false;
     m_shown = patients.mid(0, PatientStore::kListRows);
     m_shownRows = m_shown.size();
     m_completionWords.clear();
@@ -142,6 +144,8 @@ void UserManager::showPatients(const QList<ST_PatientMsg> &patients)
         table->setItem(row, 1, centredItem(QString()));
         table->setItem(row, 2, centredItem(QString::number(patient.ID)));
     }
+    // A new list starts at its top: a search's few rows must not sit above a scrolled view.
+    table->scrollToTop();
     m_completionWords.removeDuplicates();
     if (m_completionModel)
         m_completionModel->setStringList(m_completionWords);
@@ -184,6 +188,24 @@ void UserManager::on_searchUser_Btn_clicked()
     QList<ST_PatientMsg> patients;
     PatientStore::search(m_ui->searchUser_LineEdit->text(), &patients);
     showPatients(patients);
+    if (!patients.isEmpty())
+        return;
+    // Nobody listed: the records beside the list and the selection no longer belong to a row.
+    m_noMatch = true;
+    showNoMatch();
+    m_selectedId = 0;
+    emit signalCheckUserChanged(0);
+}
+
+void UserManager::showNoMatch()
+{
+    if (!m_noMatch)
+        return;
+    QTableWidget *table = m_ui->user_TableWidget;
+    table->setSpan(0, 0, 1, table->columnCount());
+    auto *item = centredItem(tr("未找到匹配的患者"));
+    item->setFlags(Qt::ItemIsEnabled);
+    table->setItem(0, 0, item);
 }
 
 void UserManager::slotSearchTextChanged(const QString &text)
@@ -201,6 +223,10 @@ void UserManager::on_newUser_Btn_clicked()
 
 bool UserManager::lookUpSelected(ST_PatientMsg *patient)
 {
+    if (m_selectedId == 0) {
+        QMessageBox::warning(this, tr("提示"), tr("请先选择患者"));
+        return false;
+    }
     if (PatientStore::find(m_selectedId, patient))
         return true;
     QMessageBox::warning(this, tr("提示"), tr("未查到该用户信息"));
@@ -262,6 +288,7 @@ void UserManager::changeEvent(QEvent *event)
         m_ui->retranslateUi(this);
         setHeaderLabels();
         showSexTexts();
+        showNoMatch();
     }
     QWidget::changeEvent(event);
 }

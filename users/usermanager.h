@@ -55,6 +55,8 @@ private:
     void showPatients(const QList<ST_PatientMsg> &patients);
     void showSexTexts();
     void showSelection();
+    // Says in the list that the search found nobody.
+    void showNoMatch();
     void slotCellClicked(int row, int column);
     void slotSearchTextChanged(const QString &text);
     // The selected patient as stored now; false, with the user told, when there is none.
@@ -71,4 +73,5 @@ private:
     QList<ST_PatientMsg> m_shown;
     int m_shownRows = 0;
     int m_selectedId = 0;
+    bool m_noMatch = false;
 };

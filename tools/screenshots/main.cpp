@@ -20,6 +20,9 @@
 #include "reports/reportdialogbase.h"
 #include "reports/deletereportdialog.h"
 #include "reports/reportdialogset.h"
+#include "reports/reportexport.h"
+#include "app/targetchooserdialog.h"
+#include "database/sessionendreason.h"
 #include "reports/trainrecord.h"
 #include "training/emergencystopdialog.h"
 #include "training/horizontaltoverticaldialog.h"
@@ -166,8 +169,30 @@ bool saveReportDialogs(const QString &folder)
                  {ReportLayout::TrainReportTwoTwo_E, 3, 3, "report-two-two"}};
 
     ReportDialogSet dialogs;
+    // Where an export goes: a stick named like a real one, among the machine's own places.
+    QTemporaryDir places(QStringLiteral("/tmp/rotaflex-shots-XXXXXX"));
+    const QString stick = places.filePath(QStringLiteral("KINGSTON"));
+    QDir().mkpath(stick);
+    qputenv(TargetChooserDialog::kExtraPlacesVariable, stick.toLocal8Bit());
     return inBothLanguages([&](QLatin1String language) {
         bool ok = true;
+        {
+            QWidget host;
+            host.resize(1920, 1080);
+            TargetChooserDialog chooser(&host, QCoreApplication::translate("ReportDialogBase", "保存文件"),
+                                        ReportExport::defaultFileName(base),
+                                        QStringLiteral(".pdf"), false);
+            ok &= save(&chooser, QSize(1920, 1080), folder, QStringLiteral("dialog-export-target-%1").arg(language));
+            ST_TrainReport report = base;
+            report.bodyIndex = 2;
+            report.trainMode = 7;
+            report.endReason = SessionEndReason::TimeOut;
+            QFile pdf(QStringLiteral("%1/report-export-%2.pdf").arg(folder, language));
+            ST_ReportPdfOptions options;
+            options.clinic = QStringLiteral("康复医学科 Rehabilitation");
+            ok &= pdf.open(QIODevice::WriteOnly) && ReportExport::writePdf(&pdf, report, options);
+            QTextStream(stdout) << "wrote " << pdf.fileName() << '\n';
+        }
         for (const auto &shot : shots) {
             ST_TrainReport report = base;
             report.bodyIndex = shot.bodyIndex;
@@ -204,7 +229,7 @@ bool saveRecordList(const QString &folder)
         int bodyIndex;
         int trainMode;
         int seconds;
-    } trainings[] = {{1, 0, 1205}, {2, 7, 1830}, {0, 1, 600},  {3, 2, 905}, {1, 8, 1200},
+    } trainings[] = {{1, 0, 1205}, {2, 7, 7}, {0, 1, 600},  {3, 2, 905}, {1, 8, 1200},
                      {2, 3, 1500}, {1, 4, 900},  {3, 10, 1210}, {0, 5, 720}, {2, 6, 1320},
                      {1, 7, 1800}, {3, 0, 610}, {1, 1, 1250}};
     QDateTime start(QDate(2024, 3, 18), QTime(9, 30, 12));
@@ -216,7 +241,8 @@ bool saveRecordList(const QString &folder)
         report.trainMode = t.trainMode;
         report.trainTime = t.seconds;
         report.startTimeStr = start.toString(QLatin1String(kStartTimeFormat));
-        if (!db->insertRowTable(QStringLiteral("TrainRecordTable"), TrainRecordToVariantMap(trainRecordFromReport(report))))
+        if (!db->insertRowTable(QStringLiteral("TrainRecordTable"), TrainRecordToVariantMap(trainRecordFromReport(report)))
+            || !db->insertRowTable(QStringLiteral("TrainReportTable"), TrainReportToVariantMap(report)))
             return false;
         start = start.addDays(-2).addSecs(-3700);
     }

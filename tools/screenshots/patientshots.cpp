@@ -54,7 +54,8 @@ bool storePatients(CDatabaseInterface *db)
         report.trainMode = i % 8;
         report.trainTime = 600 + 97 * i;
         report.startTimeStr = start.toString(QLatin1String(kStartTimeFormat));
-        if (!db->insertRowTable(QStringLiteral("TrainRecordTable"), TrainRecordToVariantMap(trainRecordFromReport(report))))
+        if (!db->insertRowTable(QStringLiteral("TrainRecordTable"), TrainRecordToVariantMap(trainRecordFromReport(report)))
+            || !db->insertRowTable(QStringLiteral("TrainReportTable"), TrainReportToVariantMap(report)))
             return false;
         start = start.addDays(-2).addSecs(-3700);
     }
@@ -99,6 +100,9 @@ bool savePatientPages(const LanguageShots &inBothLanguages, const ShotSaver &sav
         search->setText(QStringLiteral("1000"));
         page.on_searchUser_Btn_clicked();
         ok &= save(&page, screen, QStringLiteral("patients-search") + suffix);
+        search->setText(QStringLiteral("无此人"));
+        page.on_searchUser_Btn_clicked();
+        ok &= save(&page, screen, QStringLiteral("patients-no-match") + suffix);
         form.setDialogType(0, 0);
         ok &= save(&form, screen, QStringLiteral("dialog-new-patient") + suffix);
         form.setDialogType(1, 100000);

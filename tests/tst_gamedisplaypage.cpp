@@ -413,6 +413,10 @@ private slots:
     {
         const QByteArray reply = QByteArray::fromHex("BA040200000000DC");
         const QByteArray replyDatagram = QByteArray::fromHex("AB0402000000000000000000");
+        // The ticks are the test's own: the real timer and the first word at start-up stay out.
+        m_page->session().heartTimer()->stop();
+        QCoreApplication::processEvents();
+        const int before = sent(kCmdHeartBeat).size();
         auto fourTicks = [this] {
             for (int i = 0; i < 4; ++i)
                 m_page->slotHeartTimer();
@@ -422,7 +426,7 @@ private slots:
         m_page->slotReceiveData(reply);
         QCOMPARE(m_page->trainReport().spasmTimes, 0);
         QCOMPARE(fourTicks(), 1);
-        QCOMPARE(sent(kCmdHeartBeat).size(), 8);
+        QCOMPARE(sent(kCmdHeartBeat).size() - before, 8);
         // two replies, then silence: the fault kept the icon lit for ever
         deliver(replyDatagram, 2);
         QCOMPARE(fourTicks(), 1);

@@ -9,6 +9,8 @@ namespace QtCharts {
 class QChart;
 }
 class DiscardReportDialog;
+class ProgressDialog;
+class QPushButton;
 class QLabel;
 class QWidget;
 struct ST_PieShare;
@@ -28,6 +30,9 @@ public:
     // False for a session that measured nothing (no live data): it is offered no save.
     static bool hasMeasuredData(const ST_TrainReport &report);
     ST_TrainReport reportData() const;
+    // The button that opens the patient's progress view ("progress_Btn"); off for the reports
+    // that the view itself opens.
+    void setProgressOffered(bool offered);
 
     // The report area as it goes into the PDF, at twice the screen's resolution.
     QImage reportImage() const;
@@ -42,6 +47,7 @@ public slots:
     void on_noSave_Btn_clicked();
     void on_save_Btn_clicked();
     void on_import_Btn_clicked();
+    void showProgress();
 
 protected:
     explicit ReportDialogBase(QWidget *parent);
@@ -67,5 +73,8 @@ private:
     QtCharts::QChart *m_charts[3] = {nullptr, nullptr, nullptr};
     QWidget *m_area = nullptr;
     DiscardReportDialog *m_discardQuestion = nullptr;
+    QPushButton *m_progressButton = nullptr;
+    ProgressDialog *m_progress = nullptr;
+    bool m_progressOffered = true;
     bool m_formReady = false;
 };

@@ -1,7 +1,8 @@
 // The progress view of a patient with 1,000 sessions in a database of 100,000 reports of 1,000
 // patients: the query, the statistics and the view opened with its charts drawn. The database is
 // a fresh SQLite file in /tmp, built once per run; prints medians of repeated runs and the plan.
-//   build/bench/bench_progress [RUNS]
+//   build/bench/bench_progress [RUNS] [--database FILE]
+// --database keeps the built database in FILE for the next run (made only when FILE is missing).
 #include "database/cdatabaseinterface.h"
 #include "database/databaseschema.h"
 #include "database/trainrecord.h"
@@ -13,10 +14,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -61,7 +65,12 @@ bool buildDatabase(CDatabaseInterface *db)
         r.averageSpeed = 20 + i % 15;
         r.maxSpeed = r.averageSpeed + 10;
         r.startTimeStr = startOf(i);
-        r.endReason = SessionEndReason(i % 11);
+        // Most sessions run their time; one in 25 ends by an emergency stop or a lost link.
+        const int turn = i / 100 * 31 + i; // the busy patient's sessions take their turns too
+        r.endReason = turn % 50 == 7 ? SessionEndReason::Emergency
+            : turn % 50 == 23        ? SessionEndReason::TrainerLinkLost
+            : i % 3 == 0          ? SessionEndReason::StopButton
+                                  : SessionEndReason::TimeOut;
         r.averagePower = float(20 + i % 17);
         r.work = *r.averagePower * r.trainTime / 1000.0f;
         if (r.trainMode == 8) {
@@ -81,19 +90,33 @@ struct Figures
     double median = 0;
     double least = 0;
     double most = 0;
+    double cpuMedian = 0;
 };
+
+// The processor time of this thread: on a machine shared with other work the wall time also
+// counts the waits for a core.
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 Figures timeRuns(int runs, const std::function<void()> &run)
 {
     std::vector<double> ms;
+    std::vector<double> cpu;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
+        const double cpuStart = cpuMs();
         timer.start();
         run();
         ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+        cpu.push_back(cpuMs() - cpuStart);
     }
     std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms.front(), ms.back()};
+    std::sort(cpu.begin(), cpu.end());
+    return {ms[ms.size() / 2], ms.front(), ms.back(), cpu[cpu.size() / 2]};
 }
 
 } // namespace
@@ -105,23 +128,31 @@ int main(int argc, char *argv[])
     qputenv("QT_LOGGING_RULES", "default.debug=false");
     QApplication app(argc, argv);
     int runs = 21;
-    if (argc > 1 && QByteArray(argv[1]).toInt() > 0)
-        runs = QByteArray(argv[1]).toInt();
+    QString kept;
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    for (int i = 0; i < arguments.size(); ++i) {
+        if (arguments.at(i) == QLatin1String("--database") && i + 1 < arguments.size())
+            kept = arguments.at(++i);
+        else if (arguments.at(i).toInt() > 0)
+            runs = arguments.at(i).toInt();
+    }
 
     QTemporaryDir folder(QStringLiteral("/tmp/bench_progress-XXXXXX"));
+    const QString path = kept.isEmpty() ? folder.filePath(QStringLiteral("Rotaflex.db")) : kept;
+    const bool built = QFileInfo::exists(path);
     CDatabaseInterface *db = CDatabaseInterface::getInstance();
-    if (!folder.isValid() || !db->openDB(folder.filePath(QStringLiteral("Rotaflex.db")), QStringLiteral("QSQLITE"))) {
-        std::fprintf(stderr, "cannot open a database in /tmp: %s\n", qPrintable(db->getLastError()));
+    if (!folder.isValid() || !db->openDB(path, QStringLiteral("QSQLITE"))) {
+        std::fprintf(stderr, "cannot open the database %s: %s\n", qPrintable(path), qPrintable(db->getLastError()));
         return 1;
     }
     QElapsedTimer build;
     build.start();
-    if (!buildDatabase(db)) {
+    if (!built && !buildDatabase(db)) {
         std::fprintf(stderr, "building the database failed: %s\n", qPrintable(db->getLastError()));
         return 1;
     }
-    std::printf("database: %d reports of %d patients (patient %d: %d sessions), built in %.1f s\n", kReports,
-                kPatients, kBusyPatient, kBusySessions, double(build.elapsed()) / 1000);
+    std::printf("database: %d reports of %d patients (patient %d: %d sessions), %s in %.1f s\n", kReports,
+                kPatients, kBusyPatient, kBusySessions, built ? "opened" : "built", double(build.elapsed()) / 1000);
     if (db->execQuery(QStringLiteral("explain query plan ") + ReportStore::patientReportsStatement(), {kBusyPatient})
         && db->getValuesSize() > 0) {
         for (const QVariantMap &row : db->getValues(0, 0))
@@ -134,16 +165,26 @@ int main(int argc, char *argv[])
     int measured = 0;
 
     // The first opening builds the dialog and its charts; later ones reuse them.
-    ProgressDialog *view = nullptr;
+    const auto makeView = [](ProgressStatistics::Range range) {
+        auto *view = new ProgressDialog;
+        view->resize(1920, 1080);
+        view->findChild<QComboBox *>(QStringLiteral("range_ComboBox"))->setCurrentIndex(int(range));
+        return view;
+    };
+    const auto openAndDraw = [](ProgressDialog *view) {
+        view->showPatient(kBusyPatient, QStringLiteral("P100000"));
+        view->grab();
+        view->hide();
+    };
     QElapsedTimer first;
+    const double firstCpuStart = cpuMs();
     first.start();
-    view = new ProgressDialog;
-    view->resize(1920, 1080);
-    view->findChild<QComboBox *>(QStringLiteral("range_ComboBox"))->setCurrentIndex(int(ProgressStatistics::Range::All));
-    view->showPatient(kBusyPatient, QStringLiteral("P100000"));
-    view->grab();
+    ProgressDialog *allView = makeView(ProgressStatistics::Range::All);
+    openAndDraw(allView);
     const double firstMs = double(first.nsecsElapsed()) / 1e6;
-    view->hide();
+    const double firstCpu = cpuMs() - firstCpuStart;
+    ProgressDialog *lastView = makeView(ProgressStatistics::Range::Last10);
+    openAndDraw(lastView);
 
     const struct
     {
@@ -158,28 +199,21 @@ int main(int argc, char *argv[])
              for (int m = 0; m < ProgressStatistics::MeasureCount; ++m)
                  measured += ProgressStatistics::quarterChange(chosen, m).comparable;
          }},
-        {"view: all 1000, opened and drawn",
-         [&] {
-             view->showPatient(kBusyPatient, QStringLiteral("P100000"));
-             view->grab();
-             view->hide();
-         }},
-        {"view: last 10, opened and drawn",
-         [&] {
-             view->findChild<QComboBox *>(QStringLiteral("range_ComboBox"))->setCurrentIndex(0);
-             view->showPatient(kBusyPatient, QStringLiteral("P100000"));
-             view->grab();
-             view->hide();
-             view->findChild<QComboBox *>(QStringLiteral("range_ComboBox"))->setCurrentIndex(int(ProgressStatistics::Range::All));
-         }},
+        {"view: all 1000, opened and drawn", [&] { openAndDraw(allView); }},
+        {"view: last 10, opened and drawn", [&] { openAndDraw(lastView); }},
     };
-    std::printf("\n%-38s %6s %10s %8s %8s\n", "case", "runs", "median ms", "min ms", "max ms");
-    std::printf("%-38s %6d %10.2f %8.2f %8.2f\n", "view: first opening, all 1000", 1, firstMs, firstMs, firstMs);
+    double loads[3] = {0, 0, 0};
+    if (getloadavg(loads, 3) > 0)
+        std::printf("load average at the start: %.2f\n", loads[0]);
+    std::printf("\n%-38s %6s %10s %8s %8s %12s\n", "case", "runs", "median ms", "min ms", "max ms", "median cpu ms");
+    std::printf("%-38s %6d %10.2f %8.2f %8.2f %12.2f\n", "view: first opening, all 1000", 1, firstMs, firstMs, firstMs,
+                firstCpu);
     for (const auto &c : cases) {
         const Figures f = timeRuns(runs, c.run);
-        std::printf("%-38s %6d %10.2f %8.2f %8.2f\n", c.what, runs, f.median, f.least, f.most);
+        std::printf("%-38s %6d %10.2f %8.2f %8.2f %12.2f\n", c.what, runs, f.median, f.least, f.most, f.cpuMedian);
     }
-    delete view;
+    delete allView;
+    delete lastView;
     if (history.size() != kBusySessions || measured == 0) {
         std::fprintf(stderr, "the patient's history holds %d sessions, not %d\n", int(history.size()), kBusySessions);
         return 1;

@@ -2,6 +2,7 @@
 
 #include "database/rowfield.h"
 
+#include <QStringList>
 #include <QUuid>
 
 using RowField::take;
@@ -24,7 +25,14 @@ QVariant storedFloat(const std::optional<float> &value)
 
 QString fesCurrentColumn(int index)
 {
-    return QStringLiteral("fesCurrent%1").arg(index + 1);
+    // Made once: every row read asks for all eight.
+    static const QStringList kColumns = [] {
+        QStringList columns;
+        for (int i = 1; i <= ST_TrainReport::kFesChannels; ++i)
+            columns << QStringLiteral("fesCurrent%1").arg(i);
+        return columns;
+    }();
+    return kColumns.value(index);
 }
 
 QString fesChannelName(int index)

@@ -35,6 +35,7 @@ constexpr int kChartColumns = 2;
 constexpr int kChartHeight = 300;
 const char *const kColours[] = {"#1E8C9E", "#F29D38", "#6C5CE7", "#2EAD5B", "#D94F70", "#8A6D3B", "#3F7FBF", "#7A8691"};
 constexpr int kNoRange = -1;
+constexpr int kMarkedPointsUpTo = 60;
 
 // The one place where an export asks for its target.
 QString chooseTarget(QWidget *parent, const QString &title, const QString &proposedName, const QString &suffix)
@@ -320,56 +321,78 @@ void ProgressDialog::showSummary()
 
 void ProgressDialog::drawChart(Chart &c)
 {
-    bool any = false;
     double top = 0;
     QVector<QPointF> marked;
-    for (QLineSeries *line : c.lines) {
-        const int measure = line->property("measure").toInt();
-        const bool shown = PS::hasAny(m_sessions, measure);
-        line->setVisible(shown);
-        QVector<QPointF> points;
-        if (shown) {
-            points.reserve(m_sessions.size());
-            for (const ST_TrainReport &r : m_sessions) {
-                const auto v = PS::value(r, measure);
-                if (!v)
-                    continue;
-                const QPointF p(double(PS::startOf(r).toMSecsSinceEpoch()), *v);
-                points << p;
-                top = std::max(top, *v);
-                if (PS::endedEarly(r))
-                    marked << p;
-            }
+    const qint64 offset = qint64(QDateTime::currentDateTime().offsetFromUtc()) * 1000;
+    QVector<double> times;
+    times.reserve(m_sessions.size());
+    for (const ST_TrainReport &r : m_sessions)
+        times << double(PS::chartTime(r, offset));
+    QVector<QVector<QPointF>> points(c.lines.size());
+    for (int l = 0; l < c.lines.size(); ++l) {
+        const int measure = c.lines.at(l)->property("measure").toInt();
+        points[l].reserve(m_sessions.size());
+        for (int i = 0; i < m_sessions.size(); ++i) {
+            const ST_TrainReport &r = m_sessions.at(i);
+            const auto v = PS::value(r, measure);
+            if (!v)
+                continue;
+            const QPointF p(times.at(i), *v);
+            points[l] << p;
+            top = std::max(top, *v);
+            if (PS::endedEarly(r))
+                marked << p;
         }
-        line->replace(points);
+    }
+    const bool any = std::any_of(points.begin(), points.end(), [](const QVector<QPointF> &p) { return !p.isEmpty(); });
+    c.view->setVisible(any);
+    if (!any)
+        return;
+    // The axes first and the points last: every axis change redraws the series' paths, and a
+    // path of a thousand points is what costs.
+    for (QLineSeries *line : c.lines)
+        line->clear();
+    c.marked->clear();
+    const qint64 first = qint64(times.first());
+    const qint64 last = qint64(times.last());
+    // A little room on both sides, so that the first and last points are not cut.
+    const qint64 pad = std::max<qint64>((last - first) / 30, 3600 * 1000);
+    c.timeAxis->setRange(QDateTime::fromMSecsSinceEpoch(first - pad), QDateTime::fromMSecsSinceEpoch(last + pad));
+    const bool oneYear = PS::startOf(m_sessions.first()).date().year() == PS::startOf(m_sessions.last()).date().year();
+    c.timeAxis->setFormat(oneYear ? QStringLiteral("MM-dd") : QStringLiteral("yy-MM-dd"));
+    c.valueAxis->setRange(0, top > 0 ? top * 1.15 : 1);
+    c.valueAxis->applyNiceNumbers();
+    for (int l = 0; l < c.lines.size(); ++l) {
+        QLineSeries *line = c.lines.at(l);
+        const bool few = points.at(l).size() <= kMarkedPointsUpTo;
+        line->setVisible(!points.at(l).isEmpty());
+        // Markers for every session only where they can be told apart; the line still takes taps.
+        if (line->pointsVisible() != few)
+            line->setPointsVisible(few);
+        // Long histories get thin lines: a wide pen's joins cost more than the chart can show.
+        QPen pen = line->pen();
+        if (pen.widthF() != (few ? 3 : 1.5)) {
+            pen.setWidthF(few ? 3 : 1.5);
+            line->setPen(pen);
+        }
+        line->replace(points.at(l));
         // Only a chart with several series needs its legend; channels that were never on have none.
         if (auto *marker = c.chart->legend()->markers(line).value(0))
-            marker->setVisible(shown && c.lines.size() > 1);
-        any = any || shown;
+            marker->setVisible(!points.at(l).isEmpty() && c.lines.size() > 1);
     }
     c.marked->replace(marked);
     if (auto *marker = c.chart->legend()->markers(c.marked).value(0))
         marker->setVisible(!marked.isEmpty());
     c.chart->legend()->setVisible(c.lines.size() > 1 || !marked.isEmpty());
-    c.view->setVisible(any);
-    if (!any)
-        return;
-    const QDateTime first = PS::startOf(m_sessions.first());
-    const QDateTime last = PS::startOf(m_sessions.last());
-    // A little room on both sides, so that the first and last points are not cut.
-    const qint64 pad = std::max<qint64>(first.msecsTo(last) / 30, 3600 * 1000);
-    c.timeAxis->setRange(first.addMSecs(-pad), last.addMSecs(pad));
-    c.timeAxis->setFormat(first.date().year() == last.date().year() ? QStringLiteral("MM-dd") : QStringLiteral("yy-MM-dd"));
-    c.valueAxis->setRange(0, top > 0 ? top * 1.15 : 1);
-    c.valueAxis->applyNiceNumbers();
 }
 
 void ProgressDialog::pointClicked(const QPointF &point)
 {
     int nearest = -1;
     double best = 0;
+    const qint64 offset = qint64(QDateTime::currentDateTime().offsetFromUtc()) * 1000;
     for (int i = 0; i < m_sessions.size(); ++i) {
-        const double distance = std::abs(double(PS::startOf(m_sessions.at(i)).toMSecsSinceEpoch()) - point.x());
+        const double distance = std::abs(double(PS::chartTime(m_sessions.at(i), offset)) - point.x());
         if (nearest < 0 || distance < best) {
             nearest = i;
             best = distance;

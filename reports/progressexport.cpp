@@ -76,7 +76,8 @@ QByteArray ProgressExport::csv(const QList<ST_TrainReport> &sessions)
     QStringList lines{header.join(QLatin1Char(','))};
     for (const ST_TrainReport &r : sessions) {
         const QDateTime start = ProgressStatistics::startOf(r);
-        QStringList row{start.isValid() ? start.toString(Qt::ISODate) : r.startTimeStr,
+        // The wall-clock time as stored: no zone is claimed.
+        QStringList row{start.isValid() ? start.toString(QStringLiteral("yyyy-MM-ddThh:mm:ss")) : r.startTimeStr,
                         QString::number(r.ID),
                         r.name,
                         r.sex == 1 ? tr("女") : tr("男"),

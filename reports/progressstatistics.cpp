@@ -25,7 +25,37 @@ double mean(const QList<double> &values, int from, int count)
 
 QDateTime ProgressStatistics::startOf(const ST_TrainReport &report)
 {
-    return QDateTime::fromString(report.startTimeStr, QLatin1String(kStartTimeFormat));
+    // Read digit by digit: the charts ask for thousands of starts, and the general parser is slow.
+    const QString &s = report.startTimeStr;
+    bool plain = s.size() == 19 && s.at(4) == QLatin1Char('-') && s.at(7) == QLatin1Char('-')
+        && s.at(10) == QLatin1Char(' ') && s.at(13) == QLatin1Char(':') && s.at(16) == QLatin1Char(':');
+    const auto number = [&s, &plain](int from, int length) {
+        int n = 0;
+        for (int i = from; i < from + length; ++i) {
+            const QChar c = s.at(i);
+            if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+                plain = false;
+                return 0;
+            }
+            n = n * 10 + (c.unicode() - '0');
+        }
+        return n;
+    };
+    if (plain) {
+        const QDate day(number(0, 4), number(5, 2), number(8, 2));
+        const QTime time(number(11, 2), number(14, 2), number(17, 2));
+        if (plain && day.isValid() && time.isValid())
+            return QDateTime(day, time, Qt::UTC);
+    }
+    QDateTime parsed = QDateTime::fromString(s, QLatin1String(kStartTimeFormat));
+    parsed.setTimeSpec(Qt::UTC);
+    return parsed;
+}
+
+qint64 ProgressStatistics::chartTime(const ST_TrainReport &report, qint64 localOffsetMs)
+{
+    const QDateTime start = startOf(report);
+    return start.isValid() ? start.toMSecsSinceEpoch() - localOffsetMs : 0;
 }
 
 QList<ST_TrainReport> ProgressStatistics::select(const QList<ST_TrainReport> &history, const Selection &selection)

@@ -60,8 +60,12 @@ public:
         int spanDays = 0; // from the first session's day to the last's
     };
 
-    // The start of a report; invalid when its text does not parse.
+    // The start of a report as the wall-clock time it was stored with (kept in UTC terms, so
+    // that no time zone is looked up); invalid when its text does not parse.
     static QDateTime startOf(const ST_TrainReport &report);
+    // The start as the charts' time axis takes it: milliseconds since the epoch of that wall-clock
+    // time in a zone localOffsetMs ahead of UTC; 0 when the text does not parse.
+    static qint64 chartTime(const ST_TrainReport &report, qint64 localOffsetMs);
     // The reports that the choice takes from a history ordered by start, in that order: limb and
     // mode first, then the last 10 or 30 of those, all of them, or those of the days chosen.
     static QList<ST_TrainReport> select(const QList<ST_TrainReport> &history, const Selection &selection);

@@ -1567,6 +1567,41 @@
     </message>
 </context>
 <context>
+    <name>TargetChooserDialog</name>
+    <message>
+        <source>选择保存位置</source>
+        <translation>选择保存位置</translation>
+    </message>
+    <message>
+        <source>文件名</source>
+        <translation>文件名</translation>
+    </message>
+    <message>
+        <source>其他文件夹</source>
+        <translation>其他文件夹</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>文档</source>
+        <translation>文档</translation>
+    </message>
+    <message>
+        <source>主文件夹</source>
+        <translation>主文件夹</translation>
+    </message>
+    <message>
+        <source>已有同名文件，保存将替换它</source>
+        <translation>已有同名文件，保存将替换它</translation>
+    </message>
+</context>
+<context>
     <name>TitleWidget</name>
     <message>
         <source>返回</source>

@@ -1567,6 +1567,41 @@
     </message>
 </context>
 <context>
+    <name>TargetChooserDialog</name>
+    <message>
+        <source>选择保存位置</source>
+        <translation>Choose where to save</translation>
+    </message>
+    <message>
+        <source>文件名</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <source>其他文件夹</source>
+        <translation>Other folder</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>文档</source>
+        <translation>Documents</translation>
+    </message>
+    <message>
+        <source>主文件夹</source>
+        <translation>Home folder</translation>
+    </message>
+    <message>
+        <source>已有同名文件，保存将替换它</source>
+        <translation>A file of this name exists; saving replaces it</translation>
+    </message>
+</context>
+<context>
     <name>TitleWidget</name>
     <message>
         <source>返回</source>

@@ -1,5 +1,6 @@
 #include "reports/progressdialog.h"
 
+#include "app/targetchooserdialog.h"
 #include "database/trainrecord.h"
 #include "reports/progressexport.h"
 #include "reports/reportdialogbase.h"
@@ -9,8 +10,6 @@
 
 #include <QDebug>
 #include <QEvent>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QGraphicsLayout>
 #include <QMessageBox>
 #include <QPainter>
@@ -40,11 +39,7 @@ constexpr int kMarkedPointsUpTo = 60;
 // The one place where an export asks for its target.
 QString chooseTarget(QWidget *parent, const QString &title, const QString &proposedName, const QString &suffix)
 {
-    QString path = QFileDialog::getSaveFileName(parent, title, proposedName + QLatin1Char('.') + suffix,
-                                                QStringLiteral("*.") + suffix);
-    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
-        path += QLatin1Char('.') + suffix;
-    return path;
+    return TargetChooserDialog::chooseFile(parent, title, proposedName, QLatin1Char('.') + suffix);
 }
 
 // Whole or nothing: the bytes go to a file beside the target, renamed over it at the end.

@@ -1,3 +1,4 @@
+#include "app/targetchooserdialog.h"
 #include "common/testdatabase.h"
 #include "common/testworkdir.h"
 #include "database/cdatabaseinterface.h"
@@ -12,6 +13,9 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QTimer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
@@ -413,7 +417,65 @@ private slots:
         QVERIFY(QFileInfo(m_dir->filePath(QStringLiteral("taken.csv"))).isDir());
         QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("taken.csv*")}, QDir::Files).size(), 0);
     }
+
+    void exportThroughTheChooser_data();
+    void exportThroughTheChooser();
 };
+
+void tst_Progress::exportThroughTheChooser_data()
+{
+    QTest::addColumn<bool>("pdf");
+    QTest::addColumn<bool>("kept");        // the stick is still there when the file is written
+    QTest::addColumn<QString>("answered"); // the box's text starts so
+    QTest::newRow("CSV on a stick") << false << true << "已导出到";
+    QTest::newRow("PDF on a stick") << true << true << "已导出到";
+    QTest::newRow("a stick pulled before the write") << false << false << "无法写入";
+}
+
+// Catches an export that ignores the place chosen, or reports success where nothing was written.
+void tst_Progress::exportThroughTheChooser()
+{
+    QFETCH(bool, pdf);
+    QFETCH(bool, kept);
+    QFETCH(QString, answered);
+    const QString stick = m_dir->filePath(QStringLiteral("stick"));
+    QVERIFY(QDir().mkpath(stick));
+    // The chooser also offers the documents folder: it must be this test's.
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", m_dir->path().toLocal8Bit());
+    qputenv(TargetChooserDialog::kExtraPlacesVariable, stick.toLocal8Bit());
+    ProgressDialog view;
+    view.showHistory(kPatient, QStringLiteral("Wang"), {session(0), session(1)});
+    QStringList seen;
+    QTimer answerer;
+    connect(&answerer, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            seen << box->text();
+            box->accept();
+        } else if (auto *chooser = qobject_cast<TargetChooserDialog *>(modal)) {
+            chooser->findChild<QListWidget *>(QStringLiteral("places_ListWidget"))->setCurrentRow(0);
+            if (!kept)
+                QDir(stick).removeRecursively();
+            chooser->findChild<QPushButton *>(QStringLiteral("confirm_Btn"))->click();
+        }
+    });
+    answerer.start(10);
+    if (pdf)
+        view.on_exportPdf_Btn_clicked();
+    else
+        view.on_exportCsv_Btn_clicked();
+    answerer.stop();
+    qunsetenv(TargetChooserDialog::kExtraPlacesVariable);
+    qputenv("HOME", home);
+    QCOMPARE(seen.size(), 1);
+    QVERIFY2(seen.first().startsWith(answered), qPrintable(seen.first()));
+    const QString file = QStringLiteral("%1/Wang-100001-progress-20260302-20260309.%2")
+                             .arg(stick, pdf ? QStringLiteral("pdf") : QStringLiteral("csv"));
+    QCOMPARE(QFileInfo::exists(file), kept);
+    QCOMPARE(QDir(stick).entryList(QDir::Files).size(), kept ? 1 : 0);
+    QVERIFY(!QFileInfo::exists(m_dir->filePath(QFileInfo(file).fileName()))); // not beside it either
+}
 
 QTEST_MAIN(tst_Progress)
 #include "tst_progress.moc"

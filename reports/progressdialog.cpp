@@ -261,7 +261,7 @@ void ProgressDialog::refresh()
         m_ui->empty_Label->setText(m_history.isEmpty() ? tr("这位患者还没有保存过训练报告，完成并保存训练后，这里会显示训练进展。")
                                                        : tr("所选范围内没有训练。请选择其他范围、部位或模式。"));
     else if (!trend)
-        m_ui->empty_Label->setText(tr("所选范围内只有一次训练，至少需要两次训练才能显示趋势。点击下面的数值可查看这次训练的报告。"));
+        m_ui->empty_Label->setText(tr("所选范围内只有一次训练，至少需要两次训练才能显示趋势；这次训练的数值见上方。"));
     m_ui->empty_Label->setVisible(!trend);
     m_ui->charts_ScrollArea->setVisible(trend);
     m_ui->summary_Label->setVisible(!m_sessions.isEmpty());

@@ -1145,6 +1145,415 @@
     </message>
 </context>
 <context>
+    <name>ProgressDialog</name>
+    <message>
+        <source>训练进展</source>
+        <translation>训练进展</translation>
+    </message>
+    <message>
+        <source>导出表格</source>
+        <translation>导出表格</translation>
+    </message>
+    <message>
+        <source>导出 PDF</source>
+        <translation>导出 PDF</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>范围：</source>
+        <translation>范围：</translation>
+    </message>
+    <message>
+        <source>最近10次</source>
+        <translation>最近10次</translation>
+    </message>
+    <message>
+        <source>最近30次</source>
+        <translation>最近30次</translation>
+    </message>
+    <message>
+        <source>全部</source>
+        <translation>全部</translation>
+    </message>
+    <message>
+        <source>日期范围</source>
+        <translation>日期范围</translation>
+    </message>
+    <message>
+        <source>至</source>
+        <translation>至</translation>
+    </message>
+    <message>
+        <source>部位：</source>
+        <translation>部位：</translation>
+    </message>
+    <message>
+        <source>模式：</source>
+        <translation>模式：</translation>
+    </message>
+    <message>
+        <source>距离 (m)</source>
+        <translation>距离 (m)</translation>
+    </message>
+    <message>
+        <source>速度 (r/min)</source>
+        <translation>速度 (r/min)</translation>
+    </message>
+    <message>
+        <source>电刺激平均电流 (mA)</source>
+        <translation>电刺激平均电流 (mA)</translation>
+    </message>
+    <message>
+        <source>上肢</source>
+        <translation>上肢</translation>
+    </message>
+    <message>
+        <source>下肢</source>
+        <translation>下肢</translation>
+    </message>
+    <message>
+        <source>平均</source>
+        <translation>平均</translation>
+    </message>
+    <message>
+        <source>最大</source>
+        <translation>最大</translation>
+    </message>
+    <message>
+        <source>异常结束</source>
+        <translation>异常结束</translation>
+    </message>
+    <message>
+        <source>训练记录无法读取，请联系技术人员。</source>
+        <translation>训练记录无法读取，请联系技术人员。</translation>
+    </message>
+    <message>
+        <source>%1（编号 %2）</source>
+        <translation>%1（编号 %2）</translation>
+    </message>
+    <message>
+        <source>全部部位</source>
+        <translation>全部部位</translation>
+    </message>
+    <message>
+        <source>全部模式</source>
+        <translation>全部模式</translation>
+    </message>
+    <message>
+        <source>这位患者还没有保存过训练报告，完成并保存训练后，这里会显示训练进展。</source>
+        <translation>这位患者还没有保存过训练报告，完成并保存训练后，这里会显示训练进展。</translation>
+    </message>
+    <message>
+        <source>所选范围内没有训练。请选择其他范围、部位或模式。</source>
+        <translation>所选范围内没有训练。请选择其他范围、部位或模式。</translation>
+    </message>
+    <message>
+        <source>训练次数：%1　总训练时间：%2　每周训练：%3 次</source>
+        <translation>训练次数：%1　总训练时间：%2　每周训练：%3 次</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>结束原因：%1</source>
+        <translation>结束原因：%1</translation>
+    </message>
+    <message>
+        <source>%1 至 %2，%3 次训练</source>
+        <translation>%1 至 %2，%3 次训练</translation>
+    </message>
+    <message>
+        <source>患者：%1　编号：%2</source>
+        <translation>患者：%1　编号：%2</translation>
+    </message>
+    <message>
+        <source>范围：%1</source>
+        <translation>范围：%1</translation>
+    </message>
+    <message>
+        <source>机构：%1</source>
+        <translation>机构：%1</translation>
+    </message>
+    <message>
+        <source>导出文件</source>
+        <translation>导出文件</translation>
+    </message>
+    <message>
+        <source>无法写入 %1，没有保存任何内容。请选择其他位置。</source>
+        <translation>无法写入 %1，没有保存任何内容。请选择其他位置。</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>已导出到 %1</source>
+        <translation>已导出到 %1</translation>
+    </message>
+    <message>
+        <source>所选范围内只有一次训练，至少需要两次训练才能显示趋势；这次训练的数值见上方。</source>
+        <translation>所选范围内只有一次训练，至少需要两次训练才能显示趋势；这次训练的数值见上方。</translation>
+    </message>
+</context>
+<context>
+    <name>ProgressExport</name>
+    <message>
+        <source>开始时间</source>
+        <translation>开始时间</translation>
+    </message>
+    <message>
+        <source>患者编号</source>
+        <translation>患者编号</translation>
+    </message>
+    <message>
+        <source>姓名</source>
+        <translation>姓名</translation>
+    </message>
+    <message>
+        <source>性别</source>
+        <translation>性别</translation>
+    </message>
+    <message>
+        <source>电话</source>
+        <translation>电话</translation>
+    </message>
+    <message>
+        <source>年龄</source>
+        <translation>年龄</translation>
+    </message>
+    <message>
+        <source>训练模式</source>
+        <translation>训练模式</translation>
+    </message>
+    <message>
+        <source>训练部位</source>
+        <translation>训练部位</translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation>备注</translation>
+    </message>
+    <message>
+        <source>训练时间(s)</source>
+        <translation>训练时间(s)</translation>
+    </message>
+    <message>
+        <source>左平衡(%)</source>
+        <translation>左平衡(%)</translation>
+    </message>
+    <message>
+        <source>右平衡(%)</source>
+        <translation>右平衡(%)</translation>
+    </message>
+    <message>
+        <source>上肢距离(m)</source>
+        <translation>上肢距离(m)</translation>
+    </message>
+    <message>
+        <source>下肢距离(m)</source>
+        <translation>下肢距离(m)</translation>
+    </message>
+    <message>
+        <source>主动时间(s)</source>
+        <translation>主动时间(s)</translation>
+    </message>
+    <message>
+        <source>被动时间(s)</source>
+        <translation>被动时间(s)</translation>
+    </message>
+    <message>
+        <source>痉挛次数</source>
+        <translation>痉挛次数</translation>
+    </message>
+    <message>
+        <source>最大阻力(档)</source>
+        <translation>最大阻力(档)</translation>
+    </message>
+    <message>
+        <source>平均阻力(档)</source>
+        <translation>平均阻力(档)</translation>
+    </message>
+    <message>
+        <source>最小阻力(档)</source>
+        <translation>最小阻力(档)</translation>
+    </message>
+    <message>
+        <source>平均速度(r/min)</source>
+        <translation>平均速度(r/min)</translation>
+    </message>
+    <message>
+        <source>最大速度(r/min)</source>
+        <translation>最大速度(r/min)</translation>
+    </message>
+    <message>
+        <source>结束原因</source>
+        <translation>结束原因</translation>
+    </message>
+    <message>
+        <source>平均功率(W)</source>
+        <translation>平均功率(W)</translation>
+    </message>
+    <message>
+        <source>做功(kJ)</source>
+        <translation>做功(kJ)</translation>
+    </message>
+    <message>
+        <source>通道%1平均电流(mA)</source>
+        <translation>通道%1平均电流(mA)</translation>
+    </message>
+    <message>
+        <source>女</source>
+        <translation>女</translation>
+    </message>
+    <message>
+        <source>男</source>
+        <translation>男</translation>
+    </message>
+</context>
+<context>
+    <name>ProgressStatistics</name>
+    <message>
+        <source>上肢距离 (m)</source>
+        <translation>上肢距离 (m)</translation>
+    </message>
+    <message>
+        <source>下肢距离 (m)</source>
+        <translation>下肢距离 (m)</translation>
+    </message>
+    <message>
+        <source>训练时间 (min)</source>
+        <translation>训练时间 (min)</translation>
+    </message>
+    <message>
+        <source>平均速度 (r/min)</source>
+        <translation>平均速度 (r/min)</translation>
+    </message>
+    <message>
+        <source>最大速度 (r/min)</source>
+        <translation>最大速度 (r/min)</translation>
+    </message>
+    <message>
+        <source>平均功率 (W)</source>
+        <translation>平均功率 (W)</translation>
+    </message>
+    <message>
+        <source>做功 (kJ)</source>
+        <translation>做功 (kJ)</translation>
+    </message>
+    <message>
+        <source>平均阻力 (档)</source>
+        <translation>平均阻力 (档)</translation>
+    </message>
+    <message>
+        <source>主动时间占比 (%)</source>
+        <translation>主动时间占比 (%)</translation>
+    </message>
+    <message>
+        <source>左右不对称 (%)</source>
+        <translation>左右不对称 (%)</translation>
+    </message>
+    <message>
+        <source>痉挛次数</source>
+        <translation>痉挛次数</translation>
+    </message>
+    <message>
+        <source>通道 %1 平均电流 (mA)</source>
+        <translation>通道 %1 平均电流 (mA)</translation>
+    </message>
+    <message>
+        <source>每次训练的上肢距离</source>
+        <translation>每次训练的上肢距离</translation>
+    </message>
+    <message>
+        <source>每次训练的下肢距离</source>
+        <translation>每次训练的下肢距离</translation>
+    </message>
+    <message>
+        <source>每次训练的时间</source>
+        <translation>每次训练的时间</translation>
+    </message>
+    <message>
+        <source>平均速度</source>
+        <translation>平均速度</translation>
+    </message>
+    <message>
+        <source>最大速度</source>
+        <translation>最大速度</translation>
+    </message>
+    <message>
+        <source>平均功率</source>
+        <translation>平均功率</translation>
+    </message>
+    <message>
+        <source>每次训练的做功</source>
+        <translation>每次训练的做功</translation>
+    </message>
+    <message>
+        <source>平均阻力</source>
+        <translation>平均阻力</translation>
+    </message>
+    <message>
+        <source>主动时间占比</source>
+        <translation>主动时间占比</translation>
+    </message>
+    <message>
+        <source>左右不对称</source>
+        <translation>左右不对称</translation>
+    </message>
+    <message>
+        <source>每次训练的痉挛次数</source>
+        <translation>每次训练的痉挛次数</translation>
+    </message>
+    <message>
+        <source>通道 %1 的平均电流</source>
+        <translation>通道 %1 的平均电流</translation>
+    </message>
+    <message>
+        <source>档</source>
+        <translation>档</translation>
+    </message>
+    <message>
+        <source>在同一天内</source>
+        <translation>在同一天内</translation>
+    </message>
+    <message>
+        <source>在最近%1天内</source>
+        <translation>在最近%1天内</translation>
+    </message>
+    <message>
+        <source>在最近%1周内</source>
+        <translation>在最近%1周内</translation>
+    </message>
+    <message>
+        <source>%1%2基本不变</source>
+        <translation>%1%2基本不变</translation>
+    </message>
+    <message>
+        <source>%1%2从 0 上升到 %3</source>
+        <translation>%1%2从 0 上升到 %3</translation>
+    </message>
+    <message>
+        <source>%1%2上升了 %3 %</source>
+        <translation>%1%2上升了 %3 %</translation>
+    </message>
+    <message>
+        <source>%1%2下降了 %3 %</source>
+        <translation>%1%2下降了 %3 %</translation>
+    </message>
+    <message>
+        <source>%1 分钟</source>
+        <translation>%1 分钟</translation>
+    </message>
+    <message>
+        <source>%1 小时 %2 分钟</source>
+        <translation>%1 小时 %2 分钟</translation>
+    </message>
+</context>
+<context>
     <name>ProtectGameStart</name>
     <message>
         <source>加载中...</source>
@@ -1260,6 +1669,10 @@
     <message>
         <source>训练数据仍在此窗口中。请检查电脑的磁盘空间后再点击“保存”，或先点击“导出”存为 PDF 文件；仍无法保存时，请联系技术人员。</source>
         <translation>训练数据仍在此窗口中。请检查电脑的磁盘空间后再点击“保存”，或先点击“导出”存为 PDF 文件；仍无法保存时，请联系技术人员。</translation>
+    </message>
+    <message>
+        <source>训练进展</source>
+        <translation>训练进展</translation>
     </message>
 </context>
 <context>
@@ -1795,6 +2208,10 @@
     <message>
         <source>结束原因</source>
         <translation>结束原因</translation>
+    </message>
+    <message>
+        <source>训练进展</source>
+        <translation>训练进展</translation>
     </message>
 </context>
 <context>

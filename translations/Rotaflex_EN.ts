@@ -1145,6 +1145,415 @@
     </message>
 </context>
 <context>
+    <name>ProgressDialog</name>
+    <message>
+        <source>训练进展</source>
+        <translation>Progress</translation>
+    </message>
+    <message>
+        <source>导出表格</source>
+        <translation>Export table</translation>
+    </message>
+    <message>
+        <source>导出 PDF</source>
+        <translation>Export PDF</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>范围：</source>
+        <translation>Range:</translation>
+    </message>
+    <message>
+        <source>最近10次</source>
+        <translation>Last 10</translation>
+    </message>
+    <message>
+        <source>最近30次</source>
+        <translation>Last 30</translation>
+    </message>
+    <message>
+        <source>全部</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>日期范围</source>
+        <translation>Date range</translation>
+    </message>
+    <message>
+        <source>至</source>
+        <translation>to</translation>
+    </message>
+    <message>
+        <source>部位：</source>
+        <translation>Body part:</translation>
+    </message>
+    <message>
+        <source>模式：</source>
+        <translation>Mode:</translation>
+    </message>
+    <message>
+        <source>距离 (m)</source>
+        <translation>Distance (m)</translation>
+    </message>
+    <message>
+        <source>速度 (r/min)</source>
+        <translation>Speed (r/min)</translation>
+    </message>
+    <message>
+        <source>电刺激平均电流 (mA)</source>
+        <translation>Mean stimulation current (mA)</translation>
+    </message>
+    <message>
+        <source>上肢</source>
+        <translation>Upper Limb</translation>
+    </message>
+    <message>
+        <source>下肢</source>
+        <translation>Lower Limb</translation>
+    </message>
+    <message>
+        <source>平均</source>
+        <translation>Average</translation>
+    </message>
+    <message>
+        <source>最大</source>
+        <translation>Maximum</translation>
+    </message>
+    <message>
+        <source>异常结束</source>
+        <translation>Ended early</translation>
+    </message>
+    <message>
+        <source>训练记录无法读取，请联系技术人员。</source>
+        <translation>The training records cannot be read. Please call the technician.</translation>
+    </message>
+    <message>
+        <source>%1（编号 %2）</source>
+        <translation>%1 (No. %2)</translation>
+    </message>
+    <message>
+        <source>全部部位</source>
+        <translation>All limbs</translation>
+    </message>
+    <message>
+        <source>全部模式</source>
+        <translation>All modes</translation>
+    </message>
+    <message>
+        <source>这位患者还没有保存过训练报告，完成并保存训练后，这里会显示训练进展。</source>
+        <translation>This patient has no saved training reports yet. Progress is shown here once trainings are finished and saved.</translation>
+    </message>
+    <message>
+        <source>所选范围内没有训练。请选择其他范围、部位或模式。</source>
+        <translation>There are no sessions in this range. Choose another range, limb or mode.</translation>
+    </message>
+    <message>
+        <source>训练次数：%1　总训练时间：%2　每周训练：%3 次</source>
+        <translation>Sessions: %1   Total training time: %2   Sessions per week: %3</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>结束原因：%1</source>
+        <translation>Ended by: %1</translation>
+    </message>
+    <message>
+        <source>%1 至 %2，%3 次训练</source>
+        <translation>%1 to %2, %3 sessions</translation>
+    </message>
+    <message>
+        <source>患者：%1　编号：%2</source>
+        <translation>Patient: %1   No.: %2</translation>
+    </message>
+    <message>
+        <source>范围：%1</source>
+        <translation>Range: %1</translation>
+    </message>
+    <message>
+        <source>机构：%1</source>
+        <translation>Clinic: %1</translation>
+    </message>
+    <message>
+        <source>导出文件</source>
+        <translation>Export File</translation>
+    </message>
+    <message>
+        <source>无法写入 %1，没有保存任何内容。请选择其他位置。</source>
+        <translation>%1 cannot be written; nothing was saved. Please choose another place.</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>已导出到 %1</source>
+        <translation>Exported to %1</translation>
+    </message>
+    <message>
+        <source>所选范围内只有一次训练，至少需要两次训练才能显示趋势；这次训练的数值见上方。</source>
+        <translation>There is only one session in this range; a trend needs at least two. The values of this session are shown above.</translation>
+    </message>
+</context>
+<context>
+    <name>ProgressExport</name>
+    <message>
+        <source>开始时间</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>患者编号</source>
+        <translation>Patient number</translation>
+    </message>
+    <message>
+        <source>姓名</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>性别</source>
+        <translation>Sex</translation>
+    </message>
+    <message>
+        <source>电话</source>
+        <translation>Phone</translation>
+    </message>
+    <message>
+        <source>年龄</source>
+        <translation>Age</translation>
+    </message>
+    <message>
+        <source>训练模式</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>训练部位</source>
+        <translation>Body part</translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation>Remarks</translation>
+    </message>
+    <message>
+        <source>训练时间(s)</source>
+        <translation>Training time (s)</translation>
+    </message>
+    <message>
+        <source>左平衡(%)</source>
+        <translation>Left balance (%)</translation>
+    </message>
+    <message>
+        <source>右平衡(%)</source>
+        <translation>Right balance (%)</translation>
+    </message>
+    <message>
+        <source>上肢距离(m)</source>
+        <translation>Upper-limb distance (m)</translation>
+    </message>
+    <message>
+        <source>下肢距离(m)</source>
+        <translation>Lower-limb distance (m)</translation>
+    </message>
+    <message>
+        <source>主动时间(s)</source>
+        <translation>Active time (s)</translation>
+    </message>
+    <message>
+        <source>被动时间(s)</source>
+        <translation>Passive time (s)</translation>
+    </message>
+    <message>
+        <source>痉挛次数</source>
+        <translation>Spasms</translation>
+    </message>
+    <message>
+        <source>最大阻力(档)</source>
+        <translation>Maximum resistance (level)</translation>
+    </message>
+    <message>
+        <source>平均阻力(档)</source>
+        <translation>Average resistance (level)</translation>
+    </message>
+    <message>
+        <source>最小阻力(档)</source>
+        <translation>Lowest resistance (level)</translation>
+    </message>
+    <message>
+        <source>平均速度(r/min)</source>
+        <translation>Average speed (rpm)</translation>
+    </message>
+    <message>
+        <source>最大速度(r/min)</source>
+        <translation>Maximum speed (rpm)</translation>
+    </message>
+    <message>
+        <source>结束原因</source>
+        <translation>Ended by</translation>
+    </message>
+    <message>
+        <source>平均功率(W)</source>
+        <translation>Average power (W)</translation>
+    </message>
+    <message>
+        <source>做功(kJ)</source>
+        <translation>Work (kJ)</translation>
+    </message>
+    <message>
+        <source>通道%1平均电流(mA)</source>
+        <translation>Channel %1 mean current (mA)</translation>
+    </message>
+    <message>
+        <source>女</source>
+        <translation>Female</translation>
+    </message>
+    <message>
+        <source>男</source>
+        <translation>Male</translation>
+    </message>
+</context>
+<context>
+    <name>ProgressStatistics</name>
+    <message>
+        <source>上肢距离 (m)</source>
+        <translation>Upper-limb distance (m)</translation>
+    </message>
+    <message>
+        <source>下肢距离 (m)</source>
+        <translation>Lower-limb distance (m)</translation>
+    </message>
+    <message>
+        <source>训练时间 (min)</source>
+        <translation>Training time (min)</translation>
+    </message>
+    <message>
+        <source>平均速度 (r/min)</source>
+        <translation>Average speed (r/min)</translation>
+    </message>
+    <message>
+        <source>最大速度 (r/min)</source>
+        <translation>Maximum speed (r/min)</translation>
+    </message>
+    <message>
+        <source>平均功率 (W)</source>
+        <translation>Average power (W)</translation>
+    </message>
+    <message>
+        <source>做功 (kJ)</source>
+        <translation>Work (kJ)</translation>
+    </message>
+    <message>
+        <source>平均阻力 (档)</source>
+        <translation>Average resistance (level)</translation>
+    </message>
+    <message>
+        <source>主动时间占比 (%)</source>
+        <translation>Active share of the time (%)</translation>
+    </message>
+    <message>
+        <source>左右不对称 (%)</source>
+        <translation>Left/right asymmetry (%)</translation>
+    </message>
+    <message>
+        <source>痉挛次数</source>
+        <translation>Spasms</translation>
+    </message>
+    <message>
+        <source>通道 %1 平均电流 (mA)</source>
+        <translation>Channel %1 mean current (mA)</translation>
+    </message>
+    <message>
+        <source>每次训练的上肢距离</source>
+        <translation>Upper-limb distance per session</translation>
+    </message>
+    <message>
+        <source>每次训练的下肢距离</source>
+        <translation>Lower-limb distance per session</translation>
+    </message>
+    <message>
+        <source>每次训练的时间</source>
+        <translation>Training time per session</translation>
+    </message>
+    <message>
+        <source>平均速度</source>
+        <translation>Average speed</translation>
+    </message>
+    <message>
+        <source>最大速度</source>
+        <translation>Maximum speed</translation>
+    </message>
+    <message>
+        <source>平均功率</source>
+        <translation>Average power</translation>
+    </message>
+    <message>
+        <source>每次训练的做功</source>
+        <translation>Work per session</translation>
+    </message>
+    <message>
+        <source>平均阻力</source>
+        <translation>Average resistance</translation>
+    </message>
+    <message>
+        <source>主动时间占比</source>
+        <translation>Active share of the time</translation>
+    </message>
+    <message>
+        <source>左右不对称</source>
+        <translation>Left/right asymmetry</translation>
+    </message>
+    <message>
+        <source>每次训练的痉挛次数</source>
+        <translation>Spasms per session</translation>
+    </message>
+    <message>
+        <source>通道 %1 的平均电流</source>
+        <translation>Mean current of channel %1</translation>
+    </message>
+    <message>
+        <source>档</source>
+        <translation>level</translation>
+    </message>
+    <message>
+        <source>在同一天内</source>
+        <translation>within one day</translation>
+    </message>
+    <message>
+        <source>在最近%1天内</source>
+        <translation>over the last %1 days</translation>
+    </message>
+    <message>
+        <source>在最近%1周内</source>
+        <translation>over the last %1 weeks</translation>
+    </message>
+    <message>
+        <source>%1%2基本不变</source>
+        <translation>%1 stayed about the same %2</translation>
+    </message>
+    <message>
+        <source>%1%2从 0 上升到 %3</source>
+        <translation>%1 rose from 0 to %3 %2</translation>
+    </message>
+    <message>
+        <source>%1%2上升了 %3 %</source>
+        <translation>%1 rose %3 % %2</translation>
+    </message>
+    <message>
+        <source>%1%2下降了 %3 %</source>
+        <translation>%1 fell %3 % %2</translation>
+    </message>
+    <message>
+        <source>%1 分钟</source>
+        <translation>%1 min</translation>
+    </message>
+    <message>
+        <source>%1 小时 %2 分钟</source>
+        <translation>%1 h %2 min</translation>
+    </message>
+</context>
+<context>
     <name>ProtectGameStart</name>
     <message>
         <source>加载中...</source>
@@ -1260,6 +1669,10 @@
     <message>
         <source>训练数据仍在此窗口中。请检查电脑的磁盘空间后再点击“保存”，或先点击“导出”存为 PDF 文件；仍无法保存时，请联系技术人员。</source>
         <translation>The training data are still in this window. Check the computer's free disk space and tap "Save" again, or tap "Export" to keep it as a PDF file first; if it still cannot be saved, call the technician.</translation>
+    </message>
+    <message>
+        <source>训练进展</source>
+        <translation>Progress</translation>
     </message>
 </context>
 <context>
@@ -1795,6 +2208,10 @@
     <message>
         <source>结束原因</source>
         <translation>Ended by</translation>
+    </message>
+    <message>
+        <source>训练进展</source>
+        <translation>Progress</translation>
     </message>
 </context>
 <context>

@@ -355,8 +355,15 @@ void ProgressDialog::drawChart(Chart &c)
     c.timeAxis->setRange(QDateTime::fromMSecsSinceEpoch(first - pad), QDateTime::fromMSecsSinceEpoch(last + pad));
     const bool oneYear = PS::startOf(m_sessions.first()).date().year() == PS::startOf(m_sessions.last()).date().year();
     c.timeAxis->setFormat(oneYear ? QStringLiteral("MM-dd") : QStringLiteral("yy-MM-dd"));
-    c.valueAxis->setRange(0, top > 0 ? top * 1.15 : 1);
-    c.valueAxis->applyNiceNumbers();
+    // Ticks at round steps (1, 2 or 5 times a power of ten), about four of them.
+    const double raw = std::max(top, 1e-6) * 1.1 / 4;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    const double step = raw <= power ? power : raw <= 2 * power ? 2 * power : raw <= 5 * power ? 5 * power : 10 * power;
+    c.valueAxis->setTickType(QValueAxis::TicksDynamic);
+    c.valueAxis->setTickAnchor(0);
+    c.valueAxis->setTickInterval(step);
+    c.valueAxis->setLabelFormat(step < 1 ? QStringLiteral("%.1f") : QStringLiteral("%.0f"));
+    c.valueAxis->setRange(0, std::ceil(std::max(top, 1e-6) * 1.1 / step) * step);
     for (int l = 0; l < c.lines.size(); ++l) {
         QLineSeries *line = c.lines.at(l);
         const bool few = points.at(l).size() <= kMarkedPointsUpTo;
@@ -421,7 +428,7 @@ void ProgressDialog::showSessionValues(int index)
     QString head = QStringLiteral("%1　%2　%3").arg(r.startTimeStr, bodyPartText(r.bodyIndex), trainModeText(r.trainMode));
     if (r.endReason)
         head += QStringLiteral("　") + tr("结束原因：%1").arg(sessionEndReasonText(r.endReason));
-    m_ui->session_Label->setText(head + QLatin1Char('\n') + values.join(QStringLiteral("；")));
+    m_ui->session_Label->setText(head + QLatin1Char('\n') + values.join(tr("；")));
     m_ui->session_Label->setVisible(true);
 }
 

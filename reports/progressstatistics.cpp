@@ -83,10 +83,11 @@ QList<ST_TrainReport> ProgressStatistics::select(const QList<ST_TrainReport> &hi
 std::optional<double> ProgressStatistics::value(const ST_TrainReport &r, int measure)
 {
     switch (measure) {
+    // A limb that was not trained has no distance, not a distance of 0.
     case UpperDistance:
-        return double(r.upLimpLength);
+        return r.bodyIndex == 1 ? std::nullopt : std::optional<double>(r.upLimpLength);
     case LowerDistance:
-        return double(r.downLimpLength);
+        return r.bodyIndex == 0 || r.bodyIndex == 3 ? std::nullopt : std::optional<double>(r.downLimpLength);
     case TrainMinutes:
         return r.trainTime / 60.0;
     case AverageSpeed:

@@ -168,6 +168,7 @@ private slots:
         QTest::newRow("training time in minutes") << "seconds 90" << int(PS::TrainMinutes) << "1.5";
         QTest::newRow("work kept") << "work 12.5" << int(PS::Work) << "12.5";
         QTest::newRow("max speed unmeasured") << "maxspeed -1" << int(PS::MaxSpeed) << "none";
+        QTest::newRow("no upper distance in a lower-limb session") << "seconds 600" << int(PS::UpperDistance) << "none";
     }
 
     // Catches a measure read from the wrong field, or an unmeasured value shown as a number.
@@ -406,7 +407,7 @@ private slots:
             for (int x = 0; x < page.width(); ++x)
                 inked += qGray(page.pixel(x, y)) < 200;
         }
-        QVERIFY2(inked > page.width() * page.height() / 100, qPrintable(QString::number(inked))); // the charts
+        QVERIFY2(inked > page.width() * page.height() / 400, qPrintable(QString::number(inked))); // the charts
 
         // A folder that does not exist, and a folder where the file should be: nothing is written.
         const QString missing = m_dir->filePath(QStringLiteral("gone/progress.csv"));

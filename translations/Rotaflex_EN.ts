@@ -1298,6 +1298,10 @@
         <source>所选范围内只有一次训练，至少需要两次训练才能显示趋势；这次训练的数值见上方。</source>
         <translation>There is only one session in this range; a trend needs at least two. The values of this session are shown above.</translation>
     </message>
+    <message>
+        <source>；</source>
+        <translation>; </translation>
+    </message>
 </context>
 <context>
     <name>ProgressExport</name>

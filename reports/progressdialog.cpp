@@ -33,7 +33,7 @@ namespace {
 constexpr int kChartColumns = 2;
 constexpr int kChartHeight = 300;
 const char *const kColours[] = {"#1E8C9E", "#F29D38", "#6C5CE7", "#2EAD5B", "#D94F70", "#8A6D3B", "#3F7FBF", "#7A8691"};
-constexpr int kNoRange = -1;
+constexpr int kAnyLimb = -1;
 constexpr int kMarkedPointsUpTo = 60;
 
 // The one place where an export asks for its target.
@@ -212,7 +212,7 @@ void ProgressDialog::fillFilters()
     const QVariant limb = m_ui->limb_ComboBox->currentData();
     const QVariant mode = m_ui->mode_ComboBox->currentData();
     m_ui->limb_ComboBox->clear();
-    m_ui->limb_ComboBox->addItem(tr("全部部位"), kNoRange);
+    m_ui->limb_ComboBox->addItem(tr("全部部位"), kAnyLimb);
     QList<int> limbs;
     QMap<QString, QVariantList> modes; // modes of one text are one choice
     for (const ST_TrainReport &r : m_history) {
@@ -244,7 +244,7 @@ ProgressStatistics::Selection ProgressDialog::selection() const
     s.range = PS::Range(std::clamp(m_ui->range_ComboBox->currentIndex(), 0, int(PS::Range::Dates)));
     s.from = m_ui->from_DateEdit->date();
     s.to = m_ui->to_DateEdit->date();
-    s.limb = m_ui->limb_ComboBox->currentData().isValid() ? m_ui->limb_ComboBox->currentData().toInt() : kNoRange;
+    s.limb = m_ui->limb_ComboBox->currentData().isValid() ? m_ui->limb_ComboBox->currentData().toInt() : kAnyLimb;
     for (const QVariant &mode : m_ui->mode_ComboBox->currentData().toList())
         s.modes << mode.toInt();
     return s;

@@ -65,6 +65,23 @@ bool keepPatientNumberMark(CDatabaseInterface *db)
                              .arg(mark, numbers.join(QStringLiteral(" union all "))));
 }
 
+// Power and currents: the session's mean power, its work and the mean current of each stimulation
+// channel; null for the sessions stored before, which measured none of it.
+bool addReportPowerAndCurrents(CDatabaseInterface *db)
+{
+    QStringList columns{QStringLiteral("averagePower"), QStringLiteral("work")};
+    for (int i = 1; i <= 8; ++i)
+        columns << QStringLiteral("fesCurrent%1").arg(i);
+    for (const QString &column : columns) {
+        bool ok = false;
+        if (hasColumn(db, QStringLiteral("TrainReportTable"), column, &ok))
+            continue;
+        if (!ok || !db->execQuery(QStringLiteral("alter table TrainReportTable add column %1 REAL").arg(column)))
+            return false;
+    }
+    return true;
+}
+
 struct Step
 {
     const char *name;
@@ -76,6 +93,7 @@ const Step kSteps[] = {
     {"report end reason", addReportEndReason},
     {"session key", indexSessionKey},
     {"patient number mark", keepPatientNumberMark},
+    {"report power and currents", addReportPowerAndCurrents},
 };
 
 } // namespace

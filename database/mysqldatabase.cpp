@@ -125,11 +125,15 @@ QList<QVariantMap> MySqlDataBase::getValues(int startRow, int count)
     if (!m_query.isSelect())
         return rows;
 
-    const auto currentRow = [this]() {
+    // The column names once: a record per row costs more than its values.
+    const QSqlRecord record = m_query.record();
+    QStringList names;
+    for (int i = 0; i < record.count(); ++i)
+        names << record.fieldName(i);
+    const auto currentRow = [this, &names]() {
         QVariantMap row;
-        const QSqlRecord record = m_query.record();
-        for (int i = 0; i < record.count(); ++i)
-            row.insert(record.fieldName(i), record.value(i));
+        for (int i = 0; i < names.size(); ++i)
+            row.insert(names.at(i), m_query.value(i));
         return row;
     };
 

@@ -2,9 +2,43 @@
 
 #include "database/rowfield.h"
 
+#include <QStringList>
 #include <QUuid>
 
 using RowField::take;
+
+namespace {
+std::optional<float> optionalFloat(const QVariant &v)
+{
+    bool ok = false;
+    const float value = v.toFloat(&ok);
+    if (v.isNull() || !ok)
+        return std::nullopt;
+    return value;
+}
+
+QVariant storedFloat(const std::optional<float> &value)
+{
+    return value ? QVariant(*value) : QVariant(QVariant::Double);
+}
+} // namespace
+
+QString fesCurrentColumn(int index)
+{
+    // Made once: every row read asks for all eight.
+    static const QStringList kColumns = [] {
+        QStringList columns;
+        for (int i = 1; i <= ST_TrainReport::kFesChannels; ++i)
+            columns << QStringLiteral("fesCurrent%1").arg(i);
+        return columns;
+    }();
+    return kColumns.value(index);
+}
+
+QString fesChannelName(int index)
+{
+    return QStringLiteral("%1%2").arg(QChar(QLatin1Char('A').unicode() + index / 2)).arg(index % 2 + 1);
+}
 
 QString newRowUuid()
 {
@@ -38,6 +72,13 @@ ST_TrainReport variantMapToTrainReport(const QVariantMap &row)
     take(row, "averageSpeed", r.averageSpeed);
     take(row, "maxSpeed", r.maxSpeed);
     RowField::with(row, "endReason", [&](const QVariant &v) { r.endReason = sessionEndReasonFrom(v); });
+    RowField::with(row, "averagePower", [&](const QVariant &v) { r.averagePower = optionalFloat(v); });
+    RowField::with(row, "work", [&](const QVariant &v) { r.work = optionalFloat(v); });
+    for (int i = 0; i < ST_TrainReport::kFesChannels; ++i) {
+        const auto it = row.constFind(fesCurrentColumn(i));
+        if (it != row.constEnd())
+            r.fesCurrent[size_t(i)] = optionalFloat(it.value());
+    }
     return r;
 }
 
@@ -68,5 +109,9 @@ QVariantMap TrainReportToVariantMap(const ST_TrainReport &r)
     row.insert(QStringLiteral("averageSpeed"), r.averageSpeed);
     row.insert(QStringLiteral("maxSpeed"), r.maxSpeed);
     row.insert(QStringLiteral("endReason"), sessionEndReasonValue(r.endReason));
+    row.insert(QStringLiteral("averagePower"), storedFloat(r.averagePower));
+    row.insert(QStringLiteral("work"), storedFloat(r.work));
+    for (int i = 0; i < ST_TrainReport::kFesChannels; ++i)
+        row.insert(fesCurrentColumn(i), storedFloat(r.fesCurrent[size_t(i)]));
     return row;
 }

@@ -590,6 +590,11 @@ bool FesLink::isChannelEnabled(int index) const
     return ChannelMap::isIndex(index) && m_enabled[size_t(index)];
 }
 
+int FesLink::enabledChannelCurrent(int index) const
+{
+    return isChannelEnabled(index) ? channelCurrent(index) : -1;
+}
+
 int FesLink::channelCurrent(int index) const
 {
     return ChannelMap::isIndex(index) ? m_current[size_t(index)] : 0;

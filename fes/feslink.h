@@ -99,6 +99,7 @@ public:
     void setChannelEnabled(int index, bool enabled, int current);
     bool isChannelEnabled(int index) const;
     int channelCurrent(int index) const;
+    int enabledChannelCurrent(int index) const override;
     // Some output may stimulate now, or an off is still owed to a box.
     bool outputsMayBeOn() const;
     bool hasPendingOffs() const;

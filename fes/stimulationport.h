@@ -16,4 +16,6 @@ public:
     // A box with a channel switched on for stimulation, which the motion frames drive.
     virtual bool isMuscleOpen(int device) const = 0;
     virtual void sendMotionData(uint8_t device, const QByteArray &motionBlock) = 0;
+    // The current (mA) set for a channel that is switched on (index 0..7, A1 to D2); -1 when off.
+    virtual int enabledChannelCurrent(int index) const = 0;
 };

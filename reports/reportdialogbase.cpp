@@ -6,6 +6,7 @@
 #include "game/gamecontrol.h"
 #include "reports/discardreportdialog.h"
 #include "reports/recordtexts.h"
+#include "reports/progressdialog.h"
 #include "reports/reportexport.h"
 #include "reports/reportshares.h"
 #include "reports/reportstore.h"
@@ -13,6 +14,9 @@
 
 #include <QDebug>
 #include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QBoxLayout>
 #include <QGraphicsLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -68,7 +72,38 @@ void ReportDialogBase::setupForm()
         view->setChart(m_charts[i]); // the view owns it
         view->setRenderHint(QPainter::Antialiasing);
     }
+    // The progress view is offered beside the export in every layout.
+    auto *import = findChild<QPushButton *>(QStringLiteral("import_Btn"));
+    QBoxLayout *row = nullptr;
+    if (import) {
+        for (QBoxLayout *layout : import->parentWidget()->findChildren<QBoxLayout *>()) {
+            if (layout->indexOf(import) >= 0)
+                row = layout;
+        }
+    }
+    if (row) {
+        m_progressButton = new QPushButton(tr("训练进展"), import->parentWidget());
+        m_progressButton->setObjectName(QStringLiteral("progress_Btn"));
+        m_progressButton->setFocusPolicy(Qt::NoFocus);
+        m_progressButton->setProperty("secondary", true);
+        row->insertWidget(row->indexOf(import), m_progressButton);
+        connect(m_progressButton, &QPushButton::clicked, this, &ReportDialogBase::showProgress);
+    }
     m_formReady = true;
+}
+
+void ReportDialogBase::setProgressOffered(bool offered)
+{
+    m_progressOffered = offered;
+    if (m_progressButton)
+        m_progressButton->setVisible(offered);
+}
+
+void ReportDialogBase::showProgress()
+{
+    if (!m_progress)
+        m_progress = new ProgressDialog(this);
+    m_progress->showPatient(m_report.ID, m_report.name);
 }
 
 ST_TrainReport ReportDialogBase::reportData() const
@@ -95,6 +130,8 @@ void ReportDialogBase::showButtons(bool save, bool import)
     }
     if (auto *button = findChild<QPushButton *>(QStringLiteral("import_Btn")))
         button->setVisible(import);
+    if (m_progressButton)
+        m_progressButton->setVisible(import && m_progressOffered);
 }
 
 bool ReportDialogBase::hasMeasuredData(const ST_TrainReport &report)
@@ -275,6 +312,8 @@ void ReportDialogBase::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange && m_formReady) {
         retranslateForm();
+        if (m_progressButton)
+            m_progressButton->setText(tr("训练进展"));
         fillTexts();
     }
     DimmedDialog::changeEvent(event);

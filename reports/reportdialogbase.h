@@ -7,6 +7,8 @@ namespace QtCharts {
 class QChart;
 }
 class DiscardReportDialog;
+class ProgressDialog;
+class QPushButton;
 class QLabel;
 class QWidget;
 struct ST_PieShare;
@@ -26,6 +28,9 @@ public:
     // False for a session that measured nothing (no live data): it is offered no save.
     static bool hasMeasuredData(const ST_TrainReport &report);
     ST_TrainReport reportData() const;
+    // The button that opens the patient's progress view ("progress_Btn"); off for the reports
+    // that the view itself opens.
+    void setProgressOffered(bool offered);
 
     // Every way of closing the dialog unsaved (close, do-not-save, Escape, closing the window)
     // comes here: a finished training that is not stored yet is closed only once the user has
@@ -37,6 +42,7 @@ public slots:
     void on_noSave_Btn_clicked();
     void on_save_Btn_clicked();
     void on_import_Btn_clicked();
+    void showProgress();
 
 protected:
     explicit ReportDialogBase(QWidget *parent);
@@ -61,5 +67,8 @@ private:
     bool m_isNew = false; // a finished training that is not stored yet
     QtCharts::QChart *m_charts[3] = {nullptr, nullptr, nullptr};
     DiscardReportDialog *m_discardQuestion = nullptr;
+    QPushButton *m_progressButton = nullptr;
+    ProgressDialog *m_progress = nullptr;
+    bool m_progressOffered = true;
     bool m_formReady = false;
 };

@@ -5,12 +5,14 @@
 #include "reports/trainreporttwothree.h"
 #include "reports/trainreporttwotwo.h"
 
-ReportDialogSet::ReportDialogSet()
+ReportDialogSet::ReportDialogSet(bool offerProgress)
 {
     m_dialogs[ReportLayout::TrainReport_E] = std::make_unique<TrainReport>();
     m_dialogs[ReportLayout::TrainReportThreeTwo_E] = std::make_unique<TrainReportThreeTwo>();
     m_dialogs[ReportLayout::TrainReportTwoThree_E] = std::make_unique<TrainReportTwoThree>();
     m_dialogs[ReportLayout::TrainReportTwoTwo_E] = std::make_unique<TrainReportTwoTwo>();
+    for (const auto &dialog : m_dialogs)
+        dialog->setProgressOffered(offerProgress);
 }
 
 ReportDialogSet::~ReportDialogSet() = default;

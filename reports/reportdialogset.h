@@ -12,7 +12,8 @@ class ReportDialogBase;
 class ReportDialogSet
 {
 public:
-    ReportDialogSet();
+    // offerProgress: the dialogs offer the patient's progress view (not those the view opens).
+    explicit ReportDialogSet(bool offerProgress = true);
     ~ReportDialogSet();
     ReportDialogSet(const ReportDialogSet &) = delete;
     ReportDialogSet &operator=(const ReportDialogSet &) = delete;

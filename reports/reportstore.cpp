@@ -32,6 +32,30 @@ bool ReportStore::deleteReportByStartTime(int patientId, const QString &startTim
         QStringLiteral("delete from TrainReportTable where ID = ? and startTimeStr = ?"), {patientId, startTimeStr});
 }
 
+QString ReportStore::patientReportsStatement()
+{
+    return QStringLiteral("select * from TrainReportTable where ID = ? order by startTimeStr");
+}
+
+bool ReportStore::patientReports(int patientId, QList<ST_TrainReport> *reports)
+{
+    reports->clear();
+    CDatabaseInterface *db = CDatabaseInterface::getInstance();
+    if (!db->execQuery(patientReportsStatement(), {patientId})) {
+        qWarning().noquote() << QStringLiteral("the reports of patient %1 could not be read:").arg(patientId)
+                             << db->getLastError();
+        return false;
+    }
+    const int count = db->getValuesSize();
+    if (count < 1)
+        return true;
+    const QList<QVariantMap> rows = db->getValues(0, count);
+    reports->reserve(rows.size());
+    for (const QVariantMap &row : rows)
+        *reports << variantMapToTrainReport(row);
+    return true;
+}
+
 bool ReportStore::saveTraining(uint32_t patientId, const ST_TrainParam &param,
                                const ST_TrainReport &report, QString *error)
 {

@@ -4,12 +4,14 @@
 #include "database/sessionendreason.h"
 #include "reports/centeredicondelegate.h"
 #include "reports/deletereportdialog.h"
+#include "reports/progressdialog.h"
 #include "reports/recordpaging.h"
 #include "reports/recordstore.h"
 #include "reports/recordtexts.h"
 #include "reports/reportdialogset.h"
 #include "reports/reportstore.h"
 #include "ui_trainrecord.h"
+#include "users/patientstore.h"
 
 #include <QCheckBox>
 #include <QDebug>
@@ -335,4 +337,13 @@ void TrainRecord::changeEvent(QEvent *event)
         showTexts();
     }
     QWidget::changeEvent(event);
+}
+
+void TrainRecord::on_progress_Btn_clicked()
+{
+    if (!m_progress)
+        m_progress = new ProgressDialog(this);
+    ST_PatientMsg patient;
+    const QString name = PatientStore::find(m_listedId, &patient) ? patient.name : QString();
+    m_progress->showPatient(m_listedId, name);
 }

@@ -13,6 +13,7 @@ namespace Ui {
 class TrainRecord;
 }
 class DeleteReportDialog;
+class ProgressDialog;
 class QCheckBox;
 class ReportDialogSet;
 
@@ -36,6 +37,8 @@ public slots:
     void on_trainRecordBackPage_btn_clicked();
     void on_trainRecordGo_btn_clicked();
     void slotCellWidgetClicked(int row, int cloumn);
+    // The listed patient's progress across sessions.
+    void on_progress_Btn_clicked();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -60,6 +63,7 @@ private:
     std::unique_ptr<Ui::TrainRecord> m_ui;
     std::unique_ptr<ReportDialogSet> m_reports;
     DeleteReportDialog *m_deleteDialog = nullptr;
+    ProgressDialog *m_progress = nullptr;
     QIcon m_viewIcon;
     QIcon m_deleteIcon;
     QList<QVariantMap> m_records;

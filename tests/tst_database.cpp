@@ -839,8 +839,13 @@ void tst_Database::olderFileKeepsEveryRowWhenUpgraded()
                 QVERIFY2(after.at(i).value(field.key()) == field.value(),
                          qPrintable(QStringLiteral("%1 row %2 %3").arg(it.key()).arg(i).arg(field.key())));
             if (it.key() == QLatin1String("TrainReportTable")) {
-                QVERIFY(after.at(i).contains(QStringLiteral("endReason")));
-                QVERIFY(after.at(i).value(QStringLiteral("endReason")).isNull());
+                QStringList added{QStringLiteral("endReason"), QStringLiteral("averagePower"), QStringLiteral("work")};
+                for (int channel = 0; channel < ST_TrainReport::kFesChannels; ++channel)
+                    added << fesCurrentColumn(channel);
+                for (const QString &column : added) {
+                    QVERIFY2(after.at(i).contains(column), qPrintable(column));
+                    QVERIFY2(after.at(i).value(column).isNull(), qPrintable(column));
+                }
             }
         }
     }
@@ -848,6 +853,7 @@ void tst_Database::olderFileKeepsEveryRowWhenUpgraded()
     QCOMPARE(ReportStore::getReportDataByStartTime(100001, sameSecond).name, QStringLiteral("Alice"));
     QCOMPARE(ReportStore::getReportDataByStartTime(100002, sameSecond).name, QStringLiteral("李雷"));
     QVERIFY(!ReportStore::getReportDataByStartTime(100002, sameSecond).endReason.has_value());
+    QVERIFY(!ReportStore::getReportDataByStartTime(100002, sameSecond).work.has_value());
     QCOMPARE(PatientStore::nextNumber(), 100004u);
 
     // The next start finds nothing to do.

@@ -51,6 +51,8 @@ struct FakeStimulation : StimulationPort
     }
     bool isMuscleOpen(int device) const override { return device == 1 || device == 3; }
     void sendMotionData(uint8_t device, const QByteArray &) override { log << QStringLiteral("motion %1").arg(device); }
+    std::array<int, 8> currents{{-1, -1, -1, -1, -1, -1, -1, -1}};
+    int enabledChannelCurrent(int index) const override { return currents[size_t(index)]; }
     int motions() const { return log.filter(QStringLiteral("motion")).size(); }
 };
 
@@ -320,6 +322,49 @@ private slots:
         m_session->stop();
         const ST_TrainReport &r = m_session->trainReport();
         QCOMPARE(QStringLiteral("%1 %2/%3").arg(r.leftBalance).arg(r.upLimpLength).arg(r.downLimpLength), kept);
+    }
+
+    void powerAndCurrents_data()
+    {
+        QTest::addColumn<bool>("fes");
+        QTest::addColumn<bool>("live");
+        QTest::addColumn<QString>("expected"); // mean power, work, A1, A2, B1 ("-" for null)
+        QTest::newRow("FES with live power") << true << true << "50 0.2 20 - 35";
+        QTest::newRow("cycling alone") << false << true << "50 0.2 - - -";
+        QTest::newRow("no live data") << false << false << "- - - - -";
+    }
+
+    // The report keeps the mean of the live power over the seconds trained, its work, and the
+    // mean current of each channel that stimulated; what was not measured stays null.
+    void powerAndCurrents()
+    {
+        QFETCH(bool, fes);
+        QFETCH(bool, live);
+        QFETCH(QString, expected);
+        m_stim.currents[0] = 20;
+        m_stim.currents[2] = 30;
+        IceModule::getInstance()->setGameType(fes ? 2 : 1);
+        ST_BicycleParam p;
+        p.trainLimp = 1;
+        p.trainTime = 20;
+        m_session->setParameters(p, ST_PatientMsg());
+        QVERIFY(m_session->start());
+        // Lower limb: 40 W for two seconds, then 60 W (and channel B1 at 40 mA) for two.
+        if (live)
+            feed(liveFrame({{2, 20}, {25, 40}}));
+        m_session->countDownTick();
+        m_session->countDownTick();
+        if (live)
+            feed(liveFrame({{2, 20}, {23, 99}, {25, 60}})); // upper power is not this limb's
+        m_stim.currents[2] = 40;
+        m_session->countDownTick();
+        m_session->countDownTick();
+        m_session->stop();
+        const ST_TrainReport &r = m_session->trainReport();
+        const auto text = [](const std::optional<float> &v) { return v ? QString::number(double(*v)) : QStringLiteral("-"); };
+        QCOMPARE(QStringList({text(r.averagePower), text(r.work), text(r.fesCurrent[0]), text(r.fesCurrent[1]),
+                              text(r.fesCurrent[2])}).join(QLatin1Char(' ')),
+                 expected);
     }
 };
 

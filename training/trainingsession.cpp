@@ -99,6 +99,7 @@ void TrainingSession::prepare()
     m_trainReport.upLimpLength = 0;
     m_trainReport.downLimpLength = 0;
     m_statistics.clear();
+    m_currentPower = -1;
     m_plausibility.reset();
     m_lastRecordMs = -1;
 }
@@ -349,6 +350,16 @@ void TrainingSession::countDownTick()
     TrainingStatistics::countSecond(m_trainReport, m_machineStage, m_currentSpeed, speed());
     qDebug() << "计时：" << m_trainReport.trainTime;
     m_statistics.addResistance(resistance());
+    if (m_currentPower >= 0)
+        m_statistics.addPowerSecond(m_currentPower);
+    // Only seconds in which the crank drives the stimulation count towards a channel's mean.
+    if (isFesSession() && !isMotionPaused()) {
+        for (int index = 0; index < ST_TrainReport::kFesChannels; ++index) {
+            const int current = m_stimulation.enabledChannelCurrent(index);
+            if (current >= 0)
+                m_statistics.addChannelSecond(index, current);
+        }
+    }
     emit signalRemainingChanged(m_remainSeconds);
     if (m_remainSeconds > 0)
         return;
@@ -419,6 +430,9 @@ void TrainingSession::handleLiveRecord(const LiveRecord &record, int frameSize)
                 m_trainReport.upLimpLength = float(record.upLength);
             if (verdict.downLength)
                 m_trainReport.downLimpLength = float(record.downLength);
+            // The limbs the machine reports for; a word beyond what it can mean counts none.
+            m_currentPower = (record.upShown && verdict.upPower ? record.upPower : 0)
+                + (record.downShown && verdict.downPower ? record.downPower : 0);
             if (SamplingCounter::programWide().countRecord())
                 m_statistics.addLiveSample(record.balanceSampleUp, record.balanceSampleDown, record.fastest,
                                            verdict.balance);

@@ -200,6 +200,7 @@ private:
     int m_heartTicks = 0;
     uint8_t m_machineStage = 0;
     int m_currentSpeed = 0;
+    int m_currentPower = -1; // W of the last whole record; -1 before one came
     int64_t m_lastRecordMs = -1;
     int64_t m_lastAnswerMs = -1;
 

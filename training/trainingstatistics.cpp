@@ -41,6 +41,21 @@ void TrainingStatistics::addResistance(int level)
     ++m_resistanceCount;
 }
 
+void TrainingStatistics::addPowerSecond(int watts)
+{
+    // A word the machine cannot mean (negative) adds no energy.
+    m_energyJ += std::max(watts, 0);
+    ++m_powerSeconds;
+}
+
+void TrainingStatistics::addChannelSecond(int index, int milliamps)
+{
+    if (index < 0 || index >= int(m_currentSum.size()) || milliamps < 0)
+        return;
+    m_currentSum[size_t(index)] += milliamps;
+    ++m_currentSeconds[size_t(index)];
+}
+
 void TrainingStatistics::apply(ST_TrainReport &report, int limb, int shownSpeed, int shownResistance) const
 {
     if (m_balanceCount > 0) {
@@ -67,6 +82,17 @@ void TrainingStatistics::apply(ST_TrainReport &report, int limb, int shownSpeed,
     } else {
         report.averageSpeed = int(m_speedSum / m_speedCount);
         report.maxSpeed = m_speedMax;
+    }
+    report.averagePower.reset();
+    report.work.reset();
+    if (m_powerSeconds > 0) {
+        report.averagePower = float(double(m_energyJ) / m_powerSeconds);
+        report.work = float(double(m_energyJ) / 1000.0);
+    }
+    for (size_t i = 0; i < m_currentSum.size(); ++i) {
+        report.fesCurrent[i].reset();
+        if (m_currentSeconds[i] > 0)
+            report.fesCurrent[i] = float(double(m_currentSum[i]) / m_currentSeconds[i]);
     }
 }
 

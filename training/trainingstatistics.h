@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 struct ST_BicycleParam;
@@ -20,12 +21,19 @@ public:
     // The shown resistance, once per count-down tick.
     void addResistance(int level);
 
+    // One second trained with this live power (W, both limbs together).
+    void addPowerSecond(int watts);
+    // One second of stimulation: the current (mA) of a channel that is on (index 0..7).
+    void addChannelSecond(int index, int milliamps);
+
     int balanceCount() const { return m_balanceCount; }
     int speedCount() const { return m_speedCount; }
     int resistanceCount() const { return m_resistanceCount; }
 
     // The end-of-session values: balance by limb, resistance and speed. Without samples the
-    // resistance and speed values are the shown ones, and the balance stays as it is.
+    // resistance and speed values are the shown ones, and the balance stays as it is. Mean power
+    // and work need seconds with power, a channel's mean current seconds with that channel on;
+    // otherwise they stay null.
     void apply(ST_TrainReport &report, int limb, int shownSpeed, int shownResistance) const;
 
     // The patient and parameter fields of a new session's report.
@@ -45,4 +53,8 @@ private:
     int m_resistanceMax = 0;
     int m_resistanceMin = 0;
     int m_resistanceCount = 0;
+    int64_t m_energyJ = 0; // watt-seconds
+    int m_powerSeconds = 0;
+    std::array<int64_t, 8> m_currentSum{};
+    std::array<int, 8> m_currentSeconds{};
 };

@@ -38,6 +38,7 @@
 #include "mainwindowshots.h"
 #include "shell/cmainwindow.h"
 #include "patientshots.h"
+#include "progressshots.h"
 #include "modeshots.h"
 #include "paramshots.h"
 #include "game/gamecontrol.h"
@@ -382,6 +383,7 @@ int main(int argc, char *argv[])
         return save(widget, size, folder, name);
     };
     ok &= savePatientPages(inBothLanguages, saveInFolder);
+    ok &= saveProgressView(inBothLanguages, saveInFolder);
     ok &= saveParameterPages(inBothLanguages, saveInFolder);
     GameControl::getInstance()->player()->setMuted(true); // pictures only: the spoken prompts stay silent
     ok &= saveModePages(inBothLanguages, saveInFolder);

@@ -14,7 +14,7 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-alsa
   qttranslations5-l10n pulseaudio-utils fonts-noto-cjk
   # tests, simulators, generators and fuzzing
-  xvfb xauth x11-utils socat sqlite3 poppler-utils espeak-ng sox libsox-fmt-mp3 lame
+  xvfb xauth x11-utils x11-apps socat sqlite3 poppler-utils espeak-ng sox libsox-fmt-mp3 lame
   dbus pulseaudio clang libclang-rt-14-dev imagemagick
   # private loopback of each test (tests/isolated.sh)
   iproute2

@@ -6,6 +6,7 @@
 
 #include <QDebug>
 #include <QEvent>
+#include <QLabel>
 
 int SoundDialog::s_lastConfirmedValue = 0;
 
@@ -30,6 +31,13 @@ void SoundDialog::setUp(SoundController *controller)
     m_ui = new Ui::SoundDialog;
     m_ui->setupUi(this);
     m_ui->cancel_Btn->hide();
+    auto *noDevice = new QLabel(m_ui->groupBox);
+    noDevice->setObjectName(QStringLiteral("noDevice_Label"));
+    noDevice->setWordWrap(true);
+    noDevice->setAlignment(Qt::AlignCenter);
+    noDevice->setStyleSheet(QStringLiteral("color: #D64545; font-size: 24px; font-weight: bold;"));
+    noDevice->hide();
+    m_ui->panel_Layout->insertWidget(m_ui->panel_Layout->indexOf(m_ui->groupBox_2) + 1, noDevice);
     // Set last: change events during set-up find no controller and read nothing.
     m_controller = controller;
 }
@@ -47,6 +55,11 @@ void SoundDialog::on_slider_sliderMoved(int position)
 
 void SoundDialog::on_confirm_Btn_clicked()
 {
+    // Nothing to set: the value confirmed last stays for when a device is back.
+    if (!m_controller->deviceFound()) {
+        accept();
+        return;
+    }
     s_lastConfirmedValue = m_ui->value_Label->text().toInt();
     if (s_lastConfirmedValue != 0) {
         m_controller->setVolume(SoundController::Unmute);
@@ -94,6 +107,19 @@ void SoundDialog::showCurrentVolume()
     const int shown = m_controller->getVolume();
     qDebug() << "m_value、当前音量" << s_lastConfirmedValue << shown;
     showValue(shown < 2 ? s_lastConfirmedValue : shown);
+    showDeviceState(m_controller->deviceFound());
+}
+
+void SoundDialog::showDeviceState(bool found)
+{
+    auto *noDevice = findChild<QLabel *>(QStringLiteral("noDevice_Label"));
+    noDevice->setText(tr("未找到声音设备：报警声和语音提示都听不到。"));
+    noDevice->setVisible(!found);
+    for (QWidget *control : {static_cast<QWidget *>(m_ui->slider), static_cast<QWidget *>(m_ui->minus_Btn),
+                             static_cast<QWidget *>(m_ui->plus_Btn)})
+        control->setEnabled(found);
+    if (!found)
+        m_ui->value_Label->setText(QStringLiteral("--"));
 }
 
 void SoundDialog::showValue(int value)

@@ -464,6 +464,22 @@
         <source>急停</source>
         <translation>急停</translation>
     </message>
+    <message>
+        <source>急停按钮已按下。</source>
+        <translation>急停按钮已按下。</translation>
+    </message>
+    <message>
+        <source>电机已停止，训练已结束。</source>
+        <translation>电机已停止，训练已结束。</translation>
+    </message>
+    <message>
+        <source>电刺激已关闭。</source>
+        <translation>电刺激已关闭。</translation>
+    </message>
+    <message>
+        <source>请先检查患者，确认安全后再松开急停按钮。</source>
+        <translation>请先检查患者，确认安全后再松开急停按钮。</translation>
+    </message>
 </context>
 <context>
     <name>FesControlDialog</name>
@@ -945,6 +961,29 @@
     </message>
 </context>
 <context>
+    <name>LinkState</name>
+    <message>
+        <source>训练器已连接</source>
+        <translation>训练器已连接</translation>
+    </message>
+    <message>
+        <source>训练器未响应</source>
+        <translation>训练器未响应</translation>
+    </message>
+    <message>
+        <source>未连接</source>
+        <translation>未连接</translation>
+    </message>
+    <message>
+        <source>已连接</source>
+        <translation>已连接</translation>
+    </message>
+    <message>
+        <source>已连接 电量%1%</source>
+        <translation>已连接 电量%1%</translation>
+    </message>
+</context>
+<context>
     <name>LinkWarningPresenter</name>
     <message>
         <source>警告</source>
@@ -1073,6 +1112,13 @@
     </message>
 </context>
 <context>
+    <name>MessageBoxLook</name>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+</context>
+<context>
     <name>OperatorAccount</name>
     <message>
         <source>提示</source>
@@ -1175,6 +1221,30 @@
     <message>
         <source>确认</source>
         <translation>确认</translation>
+    </message>
+    <message>
+        <source>速度已恢复正常，训练继续。</source>
+        <translation>速度已恢复正常，训练继续。</translation>
+    </message>
+    <message>
+        <source>电刺激保持关闭，直到训练重新开始。</source>
+        <translation>电刺激保持关闭，直到训练重新开始。</translation>
+    </message>
+    <message>
+        <source>知道了</source>
+        <translation>知道了</translation>
+    </message>
+    <message>
+        <source>电刺激已关闭。</source>
+        <translation>电刺激已关闭。</translation>
+    </message>
+    <message>
+        <source>请让患者放慢：倒计时结束前速度降到99r/min以下，训练继续；否则训练停止。</source>
+        <translation>请让患者放慢：倒计时结束前速度降到99r/min以下，训练继续；否则训练停止。</translation>
+    </message>
+    <message>
+        <source>立即停止训练</source>
+        <translation>立即停止训练</translation>
     </message>
 </context>
 <context>
@@ -1487,6 +1557,17 @@
     </message>
 </context>
 <context>
+    <name>SidePanels</name>
+    <message>
+        <source>收起侧栏</source>
+        <translation>收起侧栏</translation>
+    </message>
+    <message>
+        <source>展开侧栏</source>
+        <translation>展开侧栏</translation>
+    </message>
+</context>
+<context>
     <name>SoundDialog</name>
     <message>
         <source>音量</source>
@@ -1503,6 +1584,10 @@
     <message>
         <source>确认</source>
         <translation>确认</translation>
+    </message>
+    <message>
+        <source>未找到声音设备：报警声和语音提示都听不到。</source>
+        <translation>未找到声音设备：报警声和语音提示都听不到。</translation>
     </message>
 </context>
 <context>
@@ -1522,6 +1607,34 @@
     <message>
         <source>请注意发生%1次痉挛!</source>
         <translation>请注意发生%1次痉挛!</translation>
+    </message>
+    <message>
+        <source>电机已停止，训练已结束。</source>
+        <translation>电机已停止，训练已结束。</translation>
+    </message>
+    <message>
+        <source>电刺激已关闭。</source>
+        <translation>电刺激已关闭。</translation>
+    </message>
+    <message>
+        <source>请检查患者，然后点击“确认”查看训练报告。</source>
+        <translation>请检查患者，然后点击“确认”查看训练报告。</translation>
+    </message>
+    <message>
+        <source>电机已反向转动，现在的方向：%1。</source>
+        <translation>电机已反向转动，现在的方向：%1。</translation>
+    </message>
+    <message>
+        <source>正向</source>
+        <translation>正向</translation>
+    </message>
+    <message>
+        <source>逆向</source>
+        <translation>逆向</translation>
+    </message>
+    <message>
+        <source>请检查患者；点击“确认”后，训练按新方向继续。</source>
+        <translation>请检查患者；点击“确认”后，训练按新方向继续。</translation>
     </message>
 </context>
 <context>
@@ -1600,6 +1713,14 @@
         <source>踏车参数</source>
         <translation>踏车参数</translation>
     </message>
+    <message>
+        <source>模式选择</source>
+        <translation>模式选择</translation>
+    </message>
+    <message>
+        <source>FES踏车训练</source>
+        <translation>FES踏车训练</translation>
+    </message>
 </context>
 <context>
     <name>TorqueDialog</name>
@@ -1653,6 +1774,22 @@
     <message>
         <source>退出</source>
         <translation>退出</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>确定退出程序吗？</source>
+        <translation>确定退出程序吗？</translation>
+    </message>
+    <message>
+        <source>所有电刺激输出将被关闭。</source>
+        <translation>所有电刺激输出将被关闭。</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
     </message>
 </context>
 <context>

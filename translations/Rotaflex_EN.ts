@@ -104,11 +104,11 @@
     </message>
     <message>
         <source>水平上肢</source>
-        <translation>Horizontal Limb</translation>
+        <translation>Upper limb (horizontal)</translation>
     </message>
     <message>
         <source>垂直上肢</source>
-        <translation>Vertical Limb</translation>
+        <translation>Upper limb (vertical)</translation>
     </message>
     <message>
         <source>下肢</source>
@@ -463,6 +463,22 @@
     <message>
         <source>急停</source>
         <translation>Emergency Stop</translation>
+    </message>
+    <message>
+        <source>急停按钮已按下。</source>
+        <translation>The emergency stop button is pressed.</translation>
+    </message>
+    <message>
+        <source>电机已停止，训练已结束。</source>
+        <translation>The motor has stopped and the training has ended.</translation>
+    </message>
+    <message>
+        <source>电刺激已关闭。</source>
+        <translation>Stimulation is off.</translation>
+    </message>
+    <message>
+        <source>请先检查患者，确认安全后再松开急停按钮。</source>
+        <translation>Check the patient first; release the emergency stop button only when it is safe.</translation>
     </message>
 </context>
 <context>
@@ -945,6 +961,29 @@
     </message>
 </context>
 <context>
+    <name>LinkState</name>
+    <message>
+        <source>训练器已连接</source>
+        <translation>Trainer connected</translation>
+    </message>
+    <message>
+        <source>训练器未响应</source>
+        <translation>Trainer not answering</translation>
+    </message>
+    <message>
+        <source>未连接</source>
+        <translation>Not connected</translation>
+    </message>
+    <message>
+        <source>已连接</source>
+        <translation>Connected</translation>
+    </message>
+    <message>
+        <source>已连接 电量%1%</source>
+        <translation>Connected, battery %1%</translation>
+    </message>
+</context>
+<context>
     <name>LinkWarningPresenter</name>
     <message>
         <source>警告</source>
@@ -1073,6 +1112,13 @@
     </message>
 </context>
 <context>
+    <name>MessageBoxLook</name>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+</context>
+<context>
     <name>OperatorAccount</name>
     <message>
         <source>提示</source>
@@ -1175,6 +1221,30 @@
     <message>
         <source>确认</source>
         <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>速度已恢复正常，训练继续。</source>
+        <translation>The speed is back to normal: the training goes on.</translation>
+    </message>
+    <message>
+        <source>电刺激保持关闭，直到训练重新开始。</source>
+        <translation>Stimulation stays off until the training is started again.</translation>
+    </message>
+    <message>
+        <source>知道了</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>电刺激已关闭。</source>
+        <translation>Stimulation is off.</translation>
+    </message>
+    <message>
+        <source>请让患者放慢：倒计时结束前速度降到99r/min以下，训练继续；否则训练停止。</source>
+        <translation>Ask the patient to slow down: below 99 r/min before the count-down ends, the training goes on; otherwise it stops.</translation>
+    </message>
+    <message>
+        <source>立即停止训练</source>
+        <translation>Stop the training now</translation>
     </message>
 </context>
 <context>
@@ -1487,6 +1557,17 @@
     </message>
 </context>
 <context>
+    <name>SidePanels</name>
+    <message>
+        <source>收起侧栏</source>
+        <translation>Hide the side panels</translation>
+    </message>
+    <message>
+        <source>展开侧栏</source>
+        <translation>Show the side panels</translation>
+    </message>
+</context>
+<context>
     <name>SoundDialog</name>
     <message>
         <source>音量</source>
@@ -1503,6 +1584,10 @@
     <message>
         <source>确认</source>
         <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>未找到声音设备：报警声和语音提示都听不到。</source>
+        <translation>No sound device found: alarms and spoken prompts will not be heard.</translation>
     </message>
 </context>
 <context>
@@ -1523,6 +1608,34 @@
         <source>请注意发生%1次痉挛!</source>
         <translation>Attention: spasm %1 detected!</translation>
     </message>
+    <message>
+        <source>电机已停止，训练已结束。</source>
+        <translation>The motor has stopped and the training has ended.</translation>
+    </message>
+    <message>
+        <source>电刺激已关闭。</source>
+        <translation>Stimulation is off.</translation>
+    </message>
+    <message>
+        <source>请检查患者，然后点击“确认”查看训练报告。</source>
+        <translation>Check the patient, then tap "Confirm" to see the training report.</translation>
+    </message>
+    <message>
+        <source>电机已反向转动，现在的方向：%1。</source>
+        <translation>The motor has reversed: the direction is now %1.</translation>
+    </message>
+    <message>
+        <source>正向</source>
+        <translation>Forward</translation>
+    </message>
+    <message>
+        <source>逆向</source>
+        <translation>Backward</translation>
+    </message>
+    <message>
+        <source>请检查患者；点击“确认”后，训练按新方向继续。</source>
+        <translation>Check the patient; after "Confirm" the training goes on in the new direction.</translation>
+    </message>
 </context>
 <context>
     <name>StageNotice</name>
@@ -1536,7 +1649,7 @@
     </message>
     <message>
         <source>主被动</source>
-        <translation>Passive&amp; Active</translation>
+        <translation>Passive &amp; Active</translation>
     </message>
     <message>
         <source>模式切换中</source>
@@ -1582,7 +1695,7 @@
     </message>
     <message>
         <source>用户管理</source>
-        <translation>User Management</translation>
+        <translation>Patients</translation>
     </message>
     <message>
         <source>软件设置</source>
@@ -1599,6 +1712,14 @@
     <message>
         <source>踏车参数</source>
         <translation>Cycling Parameters</translation>
+    </message>
+    <message>
+        <source>模式选择</source>
+        <translation>Training Mode</translation>
+    </message>
+    <message>
+        <source>FES踏车训练</source>
+        <translation>FES Cycling Training</translation>
     </message>
 </context>
 <context>
@@ -1654,6 +1775,22 @@
         <source>退出</source>
         <translation>Exit</translation>
     </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>确定退出程序吗？</source>
+        <translation>Quit the program?</translation>
+    </message>
+    <message>
+        <source>所有电刺激输出将被关闭。</source>
+        <translation>All stimulation outputs will be switched off.</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
 </context>
 <context>
     <name>TrainRecord</name>
@@ -1683,7 +1820,7 @@
     </message>
     <message>
         <source>主被动</source>
-        <translation>Passive&amp; Active</translation>
+        <translation>Passive &amp; Active</translation>
     </message>
     <message>
         <source>FES</source>
@@ -1691,7 +1828,7 @@
     </message>
     <message>
         <source>水平上肢</source>
-        <translation>Horizontal Limb</translation>
+        <translation>Upper limb (horizontal)</translation>
     </message>
     <message>
         <source>下肢</source>
@@ -1703,7 +1840,7 @@
     </message>
     <message>
         <source>垂直上肢</source>
-        <translation>Vertical Limb</translation>
+        <translation>Upper limb (vertical)</translation>
     </message>
     <message>
         <source>训练记录</source>

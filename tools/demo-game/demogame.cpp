@@ -20,6 +20,7 @@ CyclingScene *makeScene(const DemoGameOptions &options)
     scene->setWindowTitle(options.title);
     scene->setTheme(std::max(0, DemoGameOptions::catalogueTitles().indexOf(options.title)));
     scene->resize(options.size);
+    scene->setEnglish(options.english);
     return scene;
 }
 

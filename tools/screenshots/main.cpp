@@ -284,12 +284,24 @@ int main(int argc, char *argv[])
 {
     Q_INIT_RESOURCE(resources);
     qputenv("ROTAFLEX_UNATTENDED", "1"); // a missing serial port must not stop the run
-    QApplication app(argc, argv);
-    if (argc < 2) {
-        QTextStream(stderr) << "usage: rotaflex-screenshots OUTPUT_FOLDER\n";
+    const QString usage = QStringLiteral(
+        "usage: rotaflex-screenshots OUTPUT_FOLDER\n"
+        "Renders every page and dialog of the program to PNG files in OUTPUT_FOLDER (made if\n"
+        "missing), in Chinese (*-zh.png) and English (*-en.png). Run it in build/run, e.g.\n"
+        "  QT_QPA_PLATFORM=offscreen ./rotaflex-screenshots /tmp/shots\n"
+        "The user's database, settings and volume are left alone.\n");
+    // Looked at before the application takes its own options: "--help" is no folder name.
+    const QString first = argc >= 2 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (first == QLatin1String("--help") || first == QLatin1String("-h")) {
+        QTextStream(stdout) << usage;
+        return 0;
+    }
+    if (argc != 2 || first.startsWith(QLatin1Char('-'))) {
+        QTextStream(stderr) << usage;
         return 2;
     }
-    const QString folder = QString::fromLocal8Bit(argv[1]);
+    QApplication app(argc, argv);
+    const QString folder = first;
     QDir().mkpath(folder);
     const Unattended unattended; // answers every box for the whole run
     Startup::applyStyleSheet();
@@ -360,6 +372,7 @@ int main(int argc, char *argv[])
     GameControl::getInstance()->player()->setMuted(true); // pictures only: the spoken prompts stay silent
     ok &= saveModePages(inBothLanguages, saveInFolder);
     ok &= inBothLanguages([&folder](QLatin1String language) { return saveTrainingPage(folder, language); });
+    ok &= inBothLanguages([&folder](QLatin1String language) { return saveTrainingPageOnXScreen(folder, language); });
     CMainWindow window;
     ok &= inBothLanguages([&](QLatin1String language) {
         return saveMainWindowPages(window, folder, language) && saveLogin(folder, language);

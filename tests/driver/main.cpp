@@ -15,7 +15,7 @@
 //   main      wait for the function choice page, the training page and the game gone
 //   pause     wait 2 s (time to look at the screen)
 //   look      on the training page, once its stage banner is up and the page has settled: each
-//             named label, button and group of the page rendered by itself (NAME.png) and the X
+//             named label, button and group of the page as it paints itself (NAME.png) and the X
 //             screen captured at the same moment (screen.xwd, by xwd), with controls.txt (NAME X Y
 //             W H on the screen), into ROTAFLEX_LOOK_DIR/N (N counts the looks from 1)
 //   pausetap  tap the training page's pause
@@ -369,7 +369,12 @@ private:
             const QRect rect(widget->mapToGlobal(QPoint()), widget->size());
             if (!screen.contains(rect))
                 continue;
-            widget->grab().save(folder.filePath(widget->objectName() + QStringLiteral(".png")));
+            // What the widget paints itself: a grab would add the palette's window background,
+            // which the page never paints.
+            QImage own(widget->size(), QImage::Format_ARGB32_Premultiplied);
+            own.fill(Qt::transparent);
+            widget->render(&own, QPoint(), QRegion(), QWidget::DrawChildren | QWidget::IgnoreMask);
+            own.save(folder.filePath(widget->objectName() + QStringLiteral(".png")));
             out << widget->objectName() << ' ' << rect.x() << ' ' << rect.y() << ' ' << rect.width() << ' ' << rect.height()
                 << '\n';
             ++count;

@@ -243,10 +243,19 @@ bool saveTrainingPageOnXScreen(const QString &folder, QLatin1String suffix)
     bool ok = starter.container() != nullptr;
     if (!ok)
         QTextStream(stdout) << "failed: the demo game's window was not embedded (is ./DependFile/Game/GM01_Alpha there?)\n";
+    // The trainer answers its heartbeats all along, as a real one does.
+    QTimer heartReplies;
+    QObject::connect(&heartReplies, &QTimer::timeout, &page, [&page] {
+        QByteArray reply(DeviceProtocol::kHeartBeatReplyLength, '\0');
+        reply[2] = char(DeviceProtocol::kReplyHeartBeat);
+        page.slotReceiveData(reply);
+    });
+    heartReplies.start(300);
     if (ok) {
         page.show();
         page.raise();
         IceModule::getInstance()->setBicycleParam(params(0, 10));
+        page.slotReceiveData(liveFrame(0, 700));
         page.on_start_Btn_clicked();
         // Live data, then a stage switch: the values, the running buttons and the stage banner.
         for (int i = 0; i < 20; ++i)
@@ -264,8 +273,11 @@ bool saveTrainingPageOnXScreen(const QString &folder, QLatin1String suffix)
     starter.gameEnded();
     host.hide();
 #ifdef Q_OS_UNIX
-    if (gamePid > 0) // the game this run started, by its id
+    if (gamePid > 0) { // the game this run started, by its id; gone before the next one looks for its window
         ::kill(pid_t(gamePid), SIGTERM);
+        for (int i = 0; i < 50 && ::kill(pid_t(gamePid), 0) == 0; ++i)
+            runFor(100);
+    }
 #endif
     IceModule::getInstance()->setGameType(0);
     return ok;

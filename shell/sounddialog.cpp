@@ -115,11 +115,8 @@ void SoundDialog::showDeviceState(bool found)
     auto *noDevice = findChild<QLabel *>(QStringLiteral("noDevice_Label"));
     noDevice->setText(tr("未找到声音设备：报警声和语音提示都听不到。"));
     noDevice->setVisible(!found);
-    for (QWidget *control : {static_cast<QWidget *>(m_ui->slider), static_cast<QWidget *>(m_ui->minus_Btn),
-                             static_cast<QWidget *>(m_ui->plus_Btn)})
-        control->setEnabled(found);
-    if (!found)
-        m_ui->value_Label->setText(QStringLiteral("--"));
+    // The notice takes the place of a slider that would move nothing.
+    m_ui->groupBox_2->setVisible(found);
 }
 
 void SoundDialog::showValue(int value)

@@ -15,8 +15,10 @@
 #include "fes/maiboxueyangdialog.h"
 #include "fes/musclebutton.h"
 #include "fes/serialportsource.h"
+#include "platform/nullvolumebackend.h"
 #include "platform/volumebackend.h"
 #include "shell/sounddialog.h"
+#include "shell/trainmanager.h"
 #include "reports/reportdialogbase.h"
 #include "reports/deletereportdialog.h"
 #include "reports/reportdialogset.h"
@@ -43,6 +45,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMediaPlayer>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -278,6 +281,47 @@ bool saveTrainingPrompts(const QString &folder)
     });
 }
 
+// Message boxes as the pages show them, the quit question and the volume dialog without a sound
+// device, in Chinese and in English.
+bool saveMessageBoxes(const QSize &screen, const QString &folder)
+{
+    const struct
+    {
+        QMessageBox::Icon icon;
+        const char *context;
+        const char *text;
+        const char *name;
+    } boxes[] = {{QMessageBox::Information, "UserDialog", "添加成功", "message-added"},
+                 {QMessageBox::Information, "UserDialog", "用户名不能为空", "message-name-empty"},
+                 {QMessageBox::Information, "ReportDialogBase", "报告导出成功", "message-exported"},
+                 {QMessageBox::Warning, "GameDisplayPage", "未检测到电刺激设备", "message-no-fes"}};
+    SoundDialog noDevice(std::make_unique<platform::NullVolumeBackend>());
+    return inBothLanguages([&](QLatin1String language) {
+        bool ok = true;
+        for (const auto &shot : boxes) {
+            QMessageBox box(shot.icon, QCoreApplication::translate(shot.context, "提示"),
+                            QCoreApplication::translate(shot.context, shot.text), QMessageBox::Ok);
+            box.show();
+            QCoreApplication::processEvents();
+            ok &= save(&box, box.size(), folder, QStringLiteral("%1-%2").arg(QLatin1String(shot.name), language));
+        }
+        TrainManager page;
+        page.resize(1920, 980);
+        page.show();
+        page.on_shutDown_Btn_clicked();
+        if (auto *question = page.findChild<QMessageBox *>(QStringLiteral("quit_MessageBox"))) {
+            // Kept for the picture: the run's answerer closes open boxes.
+            question->setAttribute(Qt::WA_DeleteOnClose, false);
+            ok &= save(question, question->size(), folder, QStringLiteral("message-quit-%1").arg(language));
+            delete question;
+        } else {
+            ok = false;
+        }
+        ok &= save(&noDevice, screen, folder, QStringLiteral("dialog-volume-no-device-%1").arg(language));
+        return ok;
+    });
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -361,6 +405,7 @@ int main(int argc, char *argv[])
     MaiBoXueyangDialog oximeter;
     ok &= save(&oximeter, QSize(640, 720), folder, QStringLiteral("dialog-oximeter"));
     ok &= saveVolumeDialogs(screen, folder);
+    ok &= saveMessageBoxes(screen, folder);
     ok &= saveReportDialogs(folder);
     ok &= saveRecordList(folder);
     ok &= saveTrainingPrompts(folder);

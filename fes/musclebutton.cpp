@@ -129,9 +129,10 @@ void MuscleButton::showLinkState()
 
 void MuscleButton::setConnected(bool connected)
 {
+    // A box that comes back has not told its battery yet: no level from before is shown for it.
+    if (connected && !m_connected)
+        setBattery(-1);
     m_connected = connected;
-    if (!connected)
-        m_battery = -1;
     showLinkState();
     m_ui->connect_Label->setPixmap(
         QPixmap(QString::fromLatin1(connected ? kConnectedPicture : kDisconnectedPicture)));

@@ -299,6 +299,8 @@ private slots:
         env.insert(QStringLiteral("DISPLAY"), xvfb.display());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("ROTAFLEX_LOOK_DIR"), run.filePath(QStringLiteral("looks")));
+        const QString gameLog = run.filePath(QStringLiteral("game.log"));
+        env.insert(QStringLiteral("ROTAFLEX_DEMO_GAME_LOG"), gameLog);
         startDriven(driven, run.filePath(QStringLiteral("rotaflex-driven")), run.path(),
                     QStringLiteral("login,cycling,start,train,look,pausetap,look"), env);
         QVERIFY(driven.waitForStarted(10000));
@@ -337,6 +339,8 @@ private slots:
                 QVERIFY2(seen.contains(name), qPrintable(QStringLiteral("look %1 lacks %2: %3").arg(look).arg(name, seen.join(' '))));
         }
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+        // The game was told the program's language on its command line.
+        QVERIFY2(fileText(gameLog).contains(language == 0 ? "\nlanguage zh\n" : "\nlanguage en\n"), fileText(gameLog).constData());
     }
 };
 

@@ -347,7 +347,10 @@ private:
             return false;
         QDir folder(qEnvironmentVariable("ROTAFLEX_LOOK_DIR") + QLatin1Char('/') + QString::number(++m_looks));
         folder.mkpath(QStringLiteral("."));
-        QCoreApplication::processEvents(); // every pending paint reaches the X server first
+        QCoreApplication::processEvents();
+        // Painted now, with no event in between that could change a value: the screen then shows
+        // exactly what the controls render below.
+        training->repaint();
 #ifndef Q_OS_WIN
         if (QX11Info::isPlatformX11()) {
             xcb_connection_t *connection = QX11Info::connection();

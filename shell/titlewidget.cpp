@@ -47,7 +47,7 @@ TitleWidget::TitleWidget(QWidget *parent)
     linkState->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     linkState->setStyleSheet(QStringLiteral("font-size: 20px;"));
     const QRect icon = ui->wifiSignal_Label->geometry();
-    linkState->setGeometry(icon.left() - 190, icon.top(), 182, icon.height());
+    linkState->setGeometry(icon.left() - 268, icon.top(), 260, icon.height());
     ui->state_label->setGeometry(ui->state_label->x(), ui->state_label->y(),
                                  linkState->x() - ui->state_label->x() - 8, ui->state_label->height());
     connect(ui->back1_Btn, &QPushButton::clicked, this, &TitleWidget::slotBackClicked);

@@ -10,6 +10,13 @@
 
 int SoundDialog::s_lastConfirmedValue = 0;
 
+namespace {
+
+constexpr int kPanelHeight = 320;
+constexpr int kNoticeHeight = 90;
+
+} // namespace
+
 SoundDialog::SoundDialog(QWidget *parent) : DimmedDialog(parent)
 {
     setUp(new SoundController(this));
@@ -55,11 +62,6 @@ void SoundDialog::on_slider_sliderMoved(int position)
 
 void SoundDialog::on_confirm_Btn_clicked()
 {
-    // Nothing to set: the value confirmed last stays for when a device is back.
-    if (!m_controller->deviceFound()) {
-        accept();
-        return;
-    }
     s_lastConfirmedValue = m_ui->value_Label->text().toInt();
     if (s_lastConfirmedValue != 0) {
         m_controller->setVolume(SoundController::Unmute);
@@ -115,8 +117,9 @@ void SoundDialog::showDeviceState(bool found)
     auto *noDevice = findChild<QLabel *>(QStringLiteral("noDevice_Label"));
     noDevice->setText(tr("未找到声音设备：报警声和语音提示都听不到。"));
     noDevice->setVisible(!found);
-    // The notice takes the place of a slider that would move nothing.
-    m_ui->groupBox_2->setVisible(found);
+    // The panel grows by the notice rather than squeezing the slider.
+    const int height = found ? kPanelHeight : kPanelHeight + kNoticeHeight;
+    m_ui->groupBox->setFixedHeight(height);
 }
 
 void SoundDialog::showValue(int value)

@@ -93,6 +93,9 @@ void QuitBySpeedDialog::stopCountDown()
 
 void QuitBySpeedDialog::slotDownTimer()
 {
+    // Once the speed came down nothing counts towards a stop.
+    if (m_eased)
+        return;
     m_ui->downTime_Label->setNum(m_count);
     if (m_count > 0) {
         --m_count;

@@ -71,8 +71,12 @@ echo "run.sh: the program opens its login (user zenk, password 482915 unless ano
 echo "        its shut-down button only notes the request here, the computer stays on."
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "run.sh: no display found; starting the program under Xvfb (virtual screen 1920x1080)."
-  xvfb-run -a -s "-screen 0 1920x1080x24" ./rotaflex "$@"
+  echo "run.sh: no display found; starting the program under Xvfb, a virtual screen (1920x1080)"
+  echo "        that nobody sees: a picture of it is taken with the xwd line printed below."
+  # The display xvfb-run picks is known only inside it: said from there.
+  xvfb-run -a -s "-screen 0 1920x1080x24" sh -c '
+    echo "run.sh: virtual screen $DISPLAY; to see it now: xwd -display $DISPLAY -root -silent | convert xwd:- /tmp/rotaflex-screen.png"
+    exec ./rotaflex "$@"' run.sh "$@"
 else
   ./rotaflex "$@"
 fi

@@ -1,5 +1,7 @@
 #include "app/dimmeddialog.h"
 
+#include "training/childrenshape.h"
+
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -8,6 +10,7 @@ DimmedDialog::DimmedDialog(QWidget *parent) : QDialog(parent)
 {
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
+    new ChildrenShape(this);
 }
 
 void DimmedDialog::paintEvent(QPaintEvent *event)
@@ -19,8 +22,13 @@ void DimmedDialog::paintEvent(QPaintEvent *event)
 
 void DimmedDialog::coverHostWindow()
 {
-    if (const QWidget *host = parentWidget() ? parentWidget()->window() : nullptr)
-        setGeometry(host->geometry());
+    if (const QWidget *host = parentWidget() ? parentWidget()->window() : nullptr) {
+        const QRect area = host->property(kPromptAreaProperty).toRect();
+        if (area.isValid() && minimumSizeHint().boundedTo(area.size()) == minimumSizeHint())
+            setGeometry(QRect(host->mapToGlobal(area.topLeft()), area.size()));
+        else
+            setGeometry(host->geometry());
+    }
     else if (const QScreen *screen = QGuiApplication::primaryScreen())
         setGeometry(screen->geometry());
 }

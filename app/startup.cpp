@@ -5,6 +5,7 @@
 #include "app/guardianclient.h"
 #include "app/linkwarningpresenter.h"
 #include "app/logfile.h"
+#include "app/messageboxlook.h"
 #include "app/unattended.h"
 #include "database/cdatabaseinterface.h"
 #include "database/databasemigration.h"
@@ -91,6 +92,7 @@ bool Startup::applyStyleSheet()
         bytes.truncate(zero);
     qApp->setStyleSheet(QString::fromLatin1(bytes));
     qssFile.close();
+    MessageBoxLook::install();
     return true;
 }
 

@@ -1,8 +1,10 @@
 #include "fes/musclebutton.h"
 
+#include "app/linkstatetext.h"
 #include "ui_musclebutton.h"
 
 #include <QEvent>
+#include <QLabel>
 #include <QPixmap>
 
 namespace {
@@ -23,6 +25,10 @@ int numberWithout(const QString &text, const QString &unit)
 MuscleButton::MuscleButton(QWidget *parent) : QWidget(parent), m_ui(new Ui::MuscleButton)
 {
     m_ui->setupUi(this);
+    m_linkState = new QLabel(this);
+    m_linkState->setObjectName(QStringLiteral("linkState_Label"));
+    m_linkState->setStyleSheet(QStringLiteral("font-size: 16px; color: #333A40;"));
+    m_ui->head_Layout->insertWidget(m_ui->head_Layout->indexOf(m_ui->battery_Label), m_linkState);
     setSelected(false);
     setConnected(false);
     setData(m_data);
@@ -107,6 +113,8 @@ QString MuscleButton::batteryPicture(int level)
 
 void MuscleButton::setBattery(int level)
 {
+    m_battery = level;
+    showLinkState();
     const QString picture = batteryPicture(level);
     if (picture.isEmpty())
         m_ui->battery_Label->clear();
@@ -114,8 +122,18 @@ void MuscleButton::setBattery(int level)
         m_ui->battery_Label->setPixmap(QPixmap(picture));
 }
 
+void MuscleButton::showLinkState()
+{
+    m_linkState->setText(LinkStateText::box(m_connected, m_battery));
+}
+
 void MuscleButton::setConnected(bool connected)
 {
+    // A box that comes back has not told its battery yet: no level from before is shown for it.
+    if (connected && !m_connected)
+        setBattery(-1);
+    m_connected = connected;
+    showLinkState();
     m_ui->connect_Label->setPixmap(
         QPixmap(QString::fromLatin1(connected ? kConnectedPicture : kDisconnectedPicture)));
 }
@@ -140,6 +158,7 @@ void MuscleButton::changeEvent(QEvent *event)
         const QString notice = m_ui->notice_Label->text();
         m_ui->retranslateUi(this);
         setNotice(notice);
+        showLinkState();
         m_ui->title_Label->setText(m_title);
         m_ui->muscle_Label->setText(shown.muscleName);
         m_ui->current_Label->setText(QString::number(shown.minCurrent) + QLatin1Char('~')

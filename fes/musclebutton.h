@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+class QLabel;
+
 namespace Ui {
 class MuscleButton;
 }
@@ -47,7 +49,12 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void showLinkState();
+
     Ui::MuscleButton *m_ui = nullptr;
+    QLabel *m_linkState = nullptr; // the box's state in a word beside its icons
+    bool m_connected = false;
+    int m_battery = -1;
     ST_ChannelParam m_data;
     QString m_title;
     int m_id = 0;

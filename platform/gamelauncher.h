@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -23,6 +25,11 @@ public:
     virtual void stop() = 0;
     // The started program's process id where this platform knows it; 0 otherwise.
     virtual long long startedProcessId() const { return 0; }
+    // Arguments for the next start, where the platform passes arguments to games.
+    void setArguments(std::vector<std::string> arguments) { m_arguments = std::move(arguments); }
+
+protected:
+    std::vector<std::string> m_arguments;
 };
 
 // This platform's launcher; relative programs resolve from applicationFolder where the platform

@@ -2,20 +2,21 @@
 
 namespace {
 
-// One text in both languages; "alias" is another English spelling stored by older saves.
+// One text in both languages; the aliases are other English spellings stored by older saves.
 struct TextPair
 {
     const char *chinese;
     const char *english;
     const char *alias;
+    const char *olderAlias = nullptr;
 };
 
 // The English texts are those a save in English stores, so a record saved in one language reads
-// in the other; the two drive modes and the spaced "Passive& Active" would otherwise stay as saved.
+// in the other; the two drive modes and the older English spellings would otherwise stay as saved.
 const TextPair kModes[] = {
     {"主动", "Active", nullptr},
     {"被动", "Passive", nullptr},
-    {"主被动", "Passive& Active", "Passive&Active"},
+    {"主被动", "Passive & Active", "Passive& Active", "Passive&Active"},
     {"等速", "Isokinetic", nullptr},
     {"助力", "Assisted", nullptr},
     {"上肢带下肢", "Upper Limb Drives Lower", nullptr},
@@ -23,10 +24,10 @@ const TextPair kModes[] = {
 };
 
 const TextPair kBodies[] = {
-    {"水平上肢", "Horizontal Limb", nullptr},
+    {"水平上肢", "Upper limb (horizontal)", "Horizontal Limb"},
     {"下肢", "Lower Limb", nullptr},
     {"上下肢", "Upper and Lower", nullptr},
-    {"垂直上肢", "Vertical Limb", nullptr},
+    {"垂直上肢", "Upper limb (vertical)", "Vertical Limb"},
 };
 
 template<size_t N>
@@ -35,7 +36,8 @@ QString translated(const TextPair (&pairs)[N], const QString &stored, bool engli
     for (const TextPair &pair : pairs) {
         const bool chinese = stored == QString::fromUtf8(pair.chinese);
         const bool inEnglish = stored == QLatin1String(pair.english)
-            || (pair.alias && stored == QLatin1String(pair.alias));
+            || (pair.alias && stored == QLatin1String(pair.alias))
+            || (pair.olderAlias && stored == QLatin1String(pair.olderAlias));
         if (chinese || inEnglish)
             return english ? QString::fromLatin1(pair.english) : QString::fromUtf8(pair.chinese);
     }

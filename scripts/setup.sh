@@ -16,7 +16,7 @@ packages=(
   # exported reports: a CJK font whose characters read back as themselves (no radical aliases)
   fonts-wqy-microhei
   # tests, simulators, generators and fuzzing
-  xvfb xauth x11-utils socat sqlite3 poppler-utils espeak-ng sox libsox-fmt-mp3 lame
+  xvfb xauth x11-utils x11-apps socat sqlite3 poppler-utils espeak-ng sox libsox-fmt-mp3 lame
   dbus pulseaudio clang libclang-rt-14-dev imagemagick
   # private loopback of each test (tests/isolated.sh)
   iproute2

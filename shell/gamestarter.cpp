@@ -1,5 +1,6 @@
 #include "shell/gamestarter.h"
 
+#include "app/languagemanager.h"
 #include "training/protectgamestart.h"
 
 #include <QApplication>
@@ -67,6 +68,8 @@ void GameStarter::start(const ST_GameMsg &game, int gameID)
     m_title = windowTitle(gameID);
     const QString program = game.path + game.gameName;
     qDebug().noquote() << QStringLiteral("starting game %1: %2").arg(gameID).arg(program);
+    // A game that can speak the program's language is told which one it is.
+    m_launcher->setArguments({"--language", LanguageManager::getInstance()->getLanguage() == Chinese_E ? "zh" : "en"});
     if (!m_launcher->start(program.toStdString())) {
         qWarning().noquote() << "ProcessError" << QString::fromStdString(m_launcher->lastError());
         fail(QStringLiteral("the game could not be started"));

@@ -39,7 +39,8 @@ bool SoundController::setVolume(int value)
 int SoundController::getVolume()
 {
     double level = 0;
-    if (!report(backend().readLevel(level)))
+    m_deviceFound = report(backend().readLevel(level));
+    if (!m_deviceFound)
         return 0;
     const int percent = int(std::floor(100.0 * std::clamp(level, 0.0, 1.0) + kPercentTolerance));
     return std::min(percent + 1, 100);

@@ -29,6 +29,8 @@ public:
     bool setVolume(int value);
     // The integer part of 100 × level plus 1, at most 100; 0 when the level cannot be read.
     int getVolume();
+    // Whether the last read reached a playback device; false before the first read.
+    bool deviceFound() const { return m_deviceFound; }
     QString backendName() const;
 
 private:
@@ -40,5 +42,6 @@ private:
 
     std::unique_ptr<platform::VolumeBackend> m_backend;
     bool m_searching = false;
+    bool m_deviceFound = false;
     std::string m_lastLogged;
 };

@@ -6,8 +6,16 @@
 
 #include <QDebug>
 #include <QEvent>
+#include <QLabel>
 
 int SoundDialog::s_lastConfirmedValue = 0;
+
+namespace {
+
+constexpr int kPanelHeight = 320;
+constexpr int kNoticeHeight = 90;
+
+} // namespace
 
 SoundDialog::SoundDialog(QWidget *parent) : DimmedDialog(parent)
 {
@@ -30,6 +38,13 @@ void SoundDialog::setUp(SoundController *controller)
     m_ui = new Ui::SoundDialog;
     m_ui->setupUi(this);
     m_ui->cancel_Btn->hide();
+    auto *noDevice = new QLabel(m_ui->groupBox);
+    noDevice->setObjectName(QStringLiteral("noDevice_Label"));
+    noDevice->setWordWrap(true);
+    noDevice->setAlignment(Qt::AlignCenter);
+    noDevice->setStyleSheet(QStringLiteral("color: #D64545; font-size: 24px; font-weight: bold;"));
+    noDevice->hide();
+    m_ui->panel_Layout->insertWidget(m_ui->panel_Layout->indexOf(m_ui->groupBox_2) + 1, noDevice);
     // Set last: change events during set-up find no controller and read nothing.
     m_controller = controller;
 }
@@ -94,6 +109,17 @@ void SoundDialog::showCurrentVolume()
     const int shown = m_controller->getVolume();
     qDebug() << "m_value、当前音量" << s_lastConfirmedValue << shown;
     showValue(shown < 2 ? s_lastConfirmedValue : shown);
+    showDeviceState(m_controller->deviceFound());
+}
+
+void SoundDialog::showDeviceState(bool found)
+{
+    auto *noDevice = findChild<QLabel *>(QStringLiteral("noDevice_Label"));
+    noDevice->setText(tr("未找到声音设备：报警声和语音提示都听不到。"));
+    noDevice->setVisible(!found);
+    // The panel grows by the notice rather than squeezing the slider.
+    const int height = found ? kPanelHeight : kPanelHeight + kNoticeHeight;
+    m_ui->groupBox->setFixedHeight(height);
 }
 
 void SoundDialog::showValue(int value)

@@ -42,6 +42,8 @@ private:
     void showCurrentVolume();
     void showValue(int value);
     void step(int delta);
+    // Without a playback device the dialog says so instead of moving a slider that does nothing.
+    void showDeviceState(bool found);
 
     Ui::SoundDialog *m_ui = nullptr;
     SoundController *m_controller = nullptr;

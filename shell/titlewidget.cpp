@@ -1,5 +1,7 @@
 #include "shell/titlewidget.h"
 
+#include "app/linkstatetext.h"
+
 #include "comm/ccommunicateapi.h"
 #include "platform/systempower.h"
 #include "shell/sounddialog.h"
@@ -11,6 +13,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QEvent>
+#include <QLabel>
 #include <QPixmap>
 #include <QTimer>
 
@@ -19,9 +22,9 @@ namespace {
 // The title of each page, by page number; the empty ones show no title.
 constexpr const char *kPageTitles[] = {
     QT_TRANSLATE_NOOP("TitleWidget", "功能选择"), "", QT_TRANSLATE_NOOP("TitleWidget", "用户管理"),
-    QT_TRANSLATE_NOOP("TitleWidget", "软件设置"), QT_TRANSLATE_NOOP("TitleWidget", "参数设置"),
-    QT_TRANSLATE_NOOP("TitleWidget", "FES参数"), QT_TRANSLATE_NOOP("TitleWidget", "踏车参数"), "",
-    QT_TRANSLATE_NOOP("TitleWidget", "参数设置")};
+    QT_TRANSLATE_NOOP("TitleWidget", "软件设置"), QT_TRANSLATE_NOOP("TitleWidget", "模式选择"),
+    QT_TRANSLATE_NOOP("TitleWidget", "FES参数"), QT_TRANSLATE_NOOP("TitleWidget", "踏车参数"),
+    QT_TRANSLATE_NOOP("TitleWidget", "FES踏车训练"), QT_TRANSLATE_NOOP("TitleWidget", "参数设置")};
 
 void requestPage(E_PAGENAME page)
 {
@@ -38,6 +41,15 @@ TitleWidget::TitleWidget(QWidget *parent)
     ui->quit_Btn->hide();
     ui->signal_Label->hide();
     ui->wifiSignal2_Label->hide();
+    // The trainer's state in a word beside its icon; the link warnings keep the space before it.
+    auto *linkState = new QLabel(this);
+    linkState->setObjectName(QStringLiteral("linkState_Label"));
+    linkState->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    linkState->setStyleSheet(QStringLiteral("font-size: 20px;"));
+    const QRect icon = ui->wifiSignal_Label->geometry();
+    linkState->setGeometry(icon.left() - 268, icon.top(), 260, icon.height());
+    ui->state_label->setGeometry(ui->state_label->x(), ui->state_label->y(),
+                                 linkState->x() - ui->state_label->x() - 8, ui->state_label->height());
     connect(ui->back1_Btn, &QPushButton::clicked, this, &TitleWidget::slotBackClicked);
     connect(ui->back2_Btn, &QPushButton::clicked, this, &TitleWidget::slotBackClicked);
     connect(CCommunicateAPI::getInstance(), &CCommunicateAPI::signalCommunicateChanged, this,
@@ -130,6 +142,8 @@ void TitleWidget::slotCheckTimer()
     const bool connected = IceModule::getInstance()->getDeviceState() != 0;
     ui->wifiSignal_Label->setPixmap(QPixmap(connected ? QStringLiteral(":/DependFile/Source/signal/deviceConnected.png")
                                                       : QStringLiteral(":/DependFile/Source/signal/deviceDisconnected.png")));
+    if (auto *linkState = findChild<QLabel *>(QStringLiteral("linkState_Label")))
+        linkState->setText(LinkStateText::trainer(connected));
 }
 
 void TitleWidget::on_quit_Btn_clicked()
@@ -172,6 +186,7 @@ void TitleWidget::changeEvent(QEvent *event)
     if (event->type() == QEvent::LanguageChange) {
         ui->retranslateUi(this);
         setTitleByPage(m_page);
+        slotCheckTimer();
     }
     QWidget::changeEvent(event);
 }

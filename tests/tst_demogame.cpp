@@ -322,6 +322,33 @@ private slots:
         QVERIFY(image.pixelColor(240, 5) != image.pixelColor(10, int(245 * 0.80)));
     }
 
+    // Catches a scene that ignores the program's language: Chinese and English draw different
+    // texts, and a language the game does not speak is refused.
+    void sceneSpeaksTheProgramsLanguage()
+    {
+        QTemporaryDir folder;
+        const auto snapshot = [&folder](const QString &language, int *exitCode) {
+            const QString file = folder.filePath(language + QStringLiteral(".png"));
+            QProcess game;
+            game.start(QStringLiteral(DEMO_GAME), {QStringLiteral("--snapshot"), file, QStringLiteral("--snapshot-state"),
+                                                   QStringLiteral("paused"), QStringLiteral("--size"), QStringLiteral("480x245"),
+                                                   QStringLiteral("--language"), language});
+            *exitCode = game.waitForFinished(10000) ? game.exitCode() : -1;
+            return QImage(file);
+        };
+        int zhExit = -1;
+        int enExit = -1;
+        int frExit = -1;
+        const QImage chinese = snapshot(QStringLiteral("zh"), &zhExit);
+        const QImage english = snapshot(QStringLiteral("en"), &enExit);
+        snapshot(QStringLiteral("fr"), &frExit);
+        QCOMPARE(zhExit, 0);
+        QCOMPARE(enExit, 0);
+        QVERIFY(frExit != 0);
+        QVERIFY(!chinese.isNull() && !english.isNull());
+        QVERIFY(chinese != english);
+    }
+
     // Catches a build that overwrites a game put under one of the four names.
     void gameNamesAreLinkedAndKept()
     {

@@ -598,13 +598,16 @@ private slots:
         for (int tick = 0; tick < 6; ++tick) {
             if (slowRecord && tick == 3)
                 deliver(liveFrame(record({{3, 99}})));
-            if (!dialog->isVisible())
+            // The slow record ends the count: the prompt says the training goes on.
+            if (!dialog->isVisible() || dialog->isEased())
                 break;
             dialog->slotDownTimer();
             counts << countLabel->text();
         }
         if (slowRecord) {
             QCOMPARE(counts, (QStringList{"5", "5", "4", "3"}));
+            QVERIFY(dialog->isEased());
+            dialog->slotDownTimer(); // a late tick stops nothing
             QVERIFY(!controlCodes().contains(0));
             QVERIFY(!shownReport());
         } else {

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -107,11 +108,11 @@ private slots:
         QTest::newRow("1 training hides back") << 2 << 1 << "userMsg_Page" << "" << false << -1 << -1;
         QTest::newRow("2 patients") << 0 << 2 << "userMsg_Page" << "用户管理" << true << -1 << -1;
         QTest::newRow("3 settings") << 0 << 3 << "setting_Page" << "软件设置" << true << -1 << -1;
-        QTest::newRow("4 cycling clears the FES flag") << 6 << 4 << "FESCar_Page" << "参数设置" << true << 0 << -1;
+        QTest::newRow("4 cycling clears the FES flag") << 6 << 4 << "FESCar_Page" << "模式选择" << true << 0 << -1;
         QTest::newRow("5 pure stimulation") << 6 << 5 << "FES_Page" << "FES参数" << true << 0 << 0;
         QTest::newRow("6 cycling with FES sets the flag") << 4 << 6 << "FESCar_Page" << "踏车参数" << true << 1 << -1;
-        QTest::newRow("7 FES cycling keeps hidden back") << 1 << 7 << "FES_Page" << "" << false << -1 << 1;
-        QTest::newRow("7 FES cycling keeps shown back") << 6 << 7 << "FES_Page" << "" << true << 1 << 1;
+        QTest::newRow("7 FES cycling keeps hidden back") << 1 << 7 << "FES_Page" << "FES踏车训练" << false << -1 << 1;
+        QTest::newRow("7 FES cycling keeps shown back") << 6 << 7 << "FES_Page" << "FES踏车训练" << true << 1 << 1;
         QTest::newRow("8 parameters") << 4 << 8 << "trainParam_Page" << "参数设置" << true << -1 << -1;
         // Catches a value beyond the table switching a page or keeping the old title.
         QTest::newRow("9 switches nothing") << 3 << 9 << "setting_Page" << "" << true << -1 << -1;
@@ -230,13 +231,31 @@ private slots:
     {
         QFETCH(QString, way);
         QVERIFY(quits([this, way] {
-            if (way == QLatin1String("shutDown_Btn"))
+            if (way == QLatin1String("shutDown_Btn")) {
                 child<QToolButton>("shutDown_Btn")->click();
-            else if (way == QLatin1String("closeWindow"))
+                // The page asks first: the quit comes only with the answer.
+                for (QWidget *window : QApplication::topLevelWidgets()) {
+                    if (window->objectName() == QLatin1String("quit_MessageBox") && window->isVisible())
+                        window->findChild<QPushButton *>(QStringLiteral("quit_Btn"))->click();
+                }
+            } else if (way == QLatin1String("closeWindow"))
                 emit m_window->titleWidget()->signalCloseWindow();
             else
                 m_window->close();
         }));
+    }
+
+    // Catches a shut-down button that quits on a stray tap: it asks, and Cancel keeps the program.
+    void shutDownAsksFirst()
+    {
+        child<QToolButton>("shutDown_Btn")->click();
+        QMessageBox *box = nullptr;
+        for (QWidget *window : QApplication::topLevelWidgets())
+            box = window->objectName() == QLatin1String("quit_MessageBox") && window->isVisible() ? qobject_cast<QMessageBox *>(window) : box;
+        QVERIFY(box);
+        QVERIFY(!box->informativeText().isEmpty());
+        QVERIFY(!quits([box] { box->findChild<QPushButton *>(QStringLiteral("cancelQuit_Btn"))->click(); }, 300));
+        QVERIFY(m_window->isVisible());
     }
 
     void functionChoiceAsksForItsPages_data()

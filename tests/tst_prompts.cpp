@@ -1,4 +1,5 @@
 #include "app/configmanager.h"
+#include "app/dimmeddialog.h"
 #include "comm/ccommunicateapi.h"
 #include "common/testworkdir.h"
 #include "training/emergencystopdialog.h"
@@ -295,6 +296,154 @@ private slots:
         QCOMPARE(seen, shown);
         QCOMPARE(closed.count(), stopAfterTicks < 0 ? 1 : 0);
         QVERIFY(!timer->isActive());
+    }
+
+    // Catches a safety prompt that leaves the therapist guessing, in either language: each says
+    // what happened, what the machine did (stopped, reversed, stimulation off) and what to do
+    // next, and the over-speed prompt's button says what it does.
+    void safetyPromptsSayWhatHappened_data()
+    {
+        QTest::addColumn<DialogFactory>("factory");
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QStringList>("said");
+        QTest::addColumn<QStringList>("unsaid");
+        const auto emergency = [](bool stimulation) -> DialogFactory {
+            return [stimulation](QWidget *parent) -> QDialog * {
+                auto *dialog = new EmergencyStopDialog(parent);
+                dialog->showPrompt(stimulation);
+                return dialog;
+            };
+        };
+        const auto spasm = [](int count, uint8_t direction, bool stimulation) -> DialogFactory {
+            return [=](QWidget *parent) -> QDialog * {
+                auto *dialog = new SpasmTipsDialog(parent);
+                dialog->setDirection(direction);
+                dialog->setStimulation(stimulation);
+                dialog->showCount(count);
+                return dialog;
+            };
+        };
+        const auto overSpeed = [](bool eased) -> DialogFactory {
+            return [eased](QWidget *parent) -> QDialog * {
+                auto *dialog = new QuitBySpeedDialog(parent);
+                dialog->setStimulation(true);
+                dialog->startCountDown();
+                if (eased)
+                    dialog->showEased();
+                return dialog;
+            };
+        };
+        QTest::newRow("emergency, zh") << emergency(true) << false
+                                       << QStringList{"急停按钮已按下", "电机已停止", "电刺激已关闭", "检查患者", "松开急停按钮"}
+                                       << QStringList{};
+        QTest::newRow("emergency, en") << emergency(true) << true
+                                       << QStringList{"emergency stop button is pressed", "motor has stopped", "Stimulation is off",
+                                                      "Check the patient", "release the emergency stop button"}
+                                       << QStringList{"急"};
+        QTest::newRow("emergency without stimulation") << emergency(false) << false << QStringList{"电机已停止"}
+                                                       << QStringList{"电刺激"};
+        QTest::newRow("first spasm, zh") << spasm(1, 0, false) << false << QStringList{"痉挛", "反向", "逆向", "检查患者"}
+                                         << QStringList{"电刺激"};
+        QTest::newRow("first spasm, en") << spasm(1, 1, false) << true
+                                         << QStringList{"spasm", "reversed", "Forward", "Check the patient"} << QStringList{"痉"};
+        QTest::newRow("third spasm, en") << spasm(3, 0, true) << true
+                                         << QStringList{"motor has stopped", "Stimulation is off", "report"} << QStringList{};
+        QTest::newRow("over-speed, zh") << overSpeed(false) << false
+                                        << QStringList{"速度已超99r/min", "电刺激已关闭", "放慢", "立即停止训练"}
+                                        << QStringList{"确认", "取消"};
+        QTest::newRow("over-speed, en") << overSpeed(false) << true
+                                        << QStringList{"99 r/min", "Stimulation is off", "slow down", "Stop the training now"}
+                                        << QStringList{"Confirm", "Cancel"};
+        QTest::newRow("over-speed eased, en") << overSpeed(true) << true << QStringList{"back to normal", "goes on"}
+                                              << QStringList{"Stop the training now"};
+    }
+
+    void safetyPromptsSayWhatHappened()
+    {
+        QFETCH(DialogFactory, factory);
+        QFETCH(bool, english);
+        QFETCH(QStringList, said);
+        QFETCH(QStringList, unsaid);
+        QTranslator translator;
+        if (english) {
+            QVERIFY(translator.load(QStringLiteral(ROTAFLEX_RUN_DIR "/Rotaflex_EN.qm")));
+            QCoreApplication::installTranslator(&translator);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        }
+        std::unique_ptr<QDialog> dialog(factory(m_page.get()));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        QStringList texts;
+        for (QLabel *shown : dialog->findChildren<QLabel *>())
+            texts << (shown->isVisibleTo(dialog.get()) ? shown->text() : QString());
+        for (QPushButton *shown : dialog->findChildren<QPushButton *>())
+            texts << (shown->isVisibleTo(dialog.get()) ? shown->text() : QString());
+        dialog->close();
+        if (english) {
+            QCoreApplication::removeTranslator(&translator);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        }
+        const QString all = texts.join(QLatin1Char('|'));
+        for (const QString &text : said)
+            QVERIFY2(all.contains(text, Qt::CaseInsensitive), qPrintable(text + QStringLiteral(" not in: ") + all));
+        for (const QString &text : unsaid)
+            QVERIFY2(!all.contains(text), qPrintable(text + QStringLiteral(" in: ") + all));
+    }
+
+    // Catches an over-speed prompt whose button does nothing or vanishes without a word: its
+    // button stops the training at once; a speed that came down is said, and that prompt
+    // closes by itself, its button only closing it.
+    void overSpeedButtonAndEasedNotice_data()
+    {
+        QTest::addColumn<bool>("eased");
+        QTest::addColumn<bool>("tapped");
+        QTest::addColumn<int>("stops");
+        QTest::newRow("stop now") << false << true << 1;
+        QTest::newRow("eased, tapped") << true << true << 0;
+        QTest::newRow("eased, left alone") << true << false << 0;
+    }
+
+    void overSpeedButtonAndEasedNotice()
+    {
+        QFETCH(bool, eased);
+        QFETCH(bool, tapped);
+        QFETCH(int, stops);
+        QuitBySpeedDialog dialog(m_page.get());
+        dialog.findChild<QTimer *>(QStringLiteral("easedTimer"))->setInterval(50);
+        QSignalSpy closed(&dialog, &QuitBySpeedDialog::signalClosed);
+        dialog.startCountDown();
+        if (eased)
+            dialog.showEased();
+        QVERIFY(dialog.isVisible());
+        if (tapped)
+            button(&dialog, "confirm_Btn")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), 1000);
+        QCOMPARE(closed.count(), stops);
+    }
+
+    // Catches a prompt of the training page that covers its live values: it keeps to the area
+    // the page names, so the side panels stay in view; a window that names none is covered whole.
+    void promptsKeepToTheAreaTheirPageNames_data()
+    {
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<QRect>("expected");
+        QTest::newRow("training page") << QRect(430, 100, 1060, 980) << QRect(430, 100, 1060, 980);
+        QTest::newRow("too small for the panel") << QRect(430, 100, 300, 200) << QRect(0, 0, 1920, 1080);
+        QTest::newRow("no area") << QRect() << QRect(0, 0, 1920, 1080);
+    }
+
+    void promptsKeepToTheAreaTheirPageNames()
+    {
+        QFETCH(QRect, area);
+        QFETCH(QRect, expected);
+        QWidget page;
+        page.setGeometry(0, 0, 1920, 1080);
+        page.setProperty(DimmedDialog::kPromptAreaProperty, area);
+        page.show();
+        EmergencyStopDialog dialog(&page);
+        dialog.showPrompt();
+        const QRect shown(dialog.geometry().topLeft() - page.geometry().topLeft(), dialog.size());
+        dialog.closePrompt();
+        QCOMPARE(shown, expected);
     }
 
     // ---- questions and notices ----

@@ -195,7 +195,9 @@ private slots:
         QTest::newRow("passive in English") << true << "被动" << true << "Passive";
         QTest::newRow("FES in English") << true << "FES" << true << "FES";
         QTest::newRow("FES in Chinese") << true << "FES" << false << "FES";
-        QTest::newRow("old spelling in English") << true << "Passive&Active" << true << "Passive& Active";
+        QTest::newRow("old spelling in English") << true << "Passive&Active" << true << "Passive & Active";
+        QTest::newRow("spaced old spelling in English") << true << "Passive& Active" << true << "Passive & Active";
+        QTest::newRow("old limb name in English") << false << "Horizontal Limb" << true << "Upper limb (horizontal)";
         QTest::newRow("old spelling in Chinese") << true << "Passive&Active" << false << "主被动";
         QTest::newRow("Chinese stays Chinese") << true << "主动" << false << "主动";
         // These catch records saved in English that the Chinese interface showed in English.
@@ -550,7 +552,7 @@ private slots:
         const QString heading = m_list->findChild<QLabel *>(QStringLiteral("dateHead_Label"))->text();
         LanguageManager::getInstance()->setLanguage(Chinese_E);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
-        QCOMPARE(english, (QStringList{"Passive& Active|Vertical Limb", "Passive|Lower Limb", "FES|Upper and Lower"}));
+        QCOMPARE(english, (QStringList{"Passive & Active|Upper limb (vertical)", "Passive|Lower Limb", "FES|Upper and Lower"}));
         QCOMPARE(heading, QStringLiteral("Date"));
         QCOMPARE(texts(), (QStringList{"主被动|垂直上肢", "被动|下肢", "FES|上下肢"}));
     }

@@ -5,12 +5,15 @@
 #include "common/testworkdir.h"
 #include "common/udptrainer.h"
 #include "common/xvfbserver.h"
+#include "xwdimage.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include <csignal>
@@ -55,6 +58,57 @@ class TestRoad : public QObject
     Q_OBJECT
 
 private:
+    // A run folder as the build stages it, with the driven program, its guardian and the demo
+    // game under its catalogue names; the simulated trainer started on it, and a port for the
+    // stimulation adapter, as run.sh gives one (without it the FES manager asks for one in a box
+    // at start-up).
+    static bool stageRun(TestWorkDir &run, SimProcess &trainer, const PtyPair &adapter, const QStringList &trainerArguments)
+    {
+        if (!run.isValid() || !adapter.isValid()
+            || !runCmake({QStringLiteral("-DSOURCE=" ROTAFLEX_SOURCE_DIR "/DependFile"),
+                          QStringLiteral("-DDESTINATION=") + run.filePath(QStringLiteral("DependFile")), QStringLiteral("-P"),
+                          QStringLiteral(STAGE_SCRIPT)})
+            || !runCmake({QStringLiteral("-DFOLDER=") + run.filePath(QStringLiteral("DependFile/Game")),
+                          QStringLiteral("-DTARGET=" DEMO_GAME), QStringLiteral("-P"), QStringLiteral(LINK_GAME_NAMES)})
+            || !QFile::copy(QStringLiteral(ROTAFLEX_DRIVEN), run.filePath(QStringLiteral("rotaflex-driven")))
+            || !QFile::copy(QStringLiteral(ROTAFLEX_GUARDIAN), run.filePath(QStringLiteral("rotaflex-guardian"))))
+            return false;
+        for (const char *translation : {"Rotaflex_CN.qm", "Rotaflex_EN.qm"}) {
+            if (!QFile::copy(QStringLiteral(ROTAFLEX_RUN_DIR "/") + QLatin1String(translation), run.filePath(QLatin1String(translation))))
+                return false;
+        }
+        if (!startUdpTrainer(trainer, run, trainerArguments)) {
+            qWarning().noquote() << trainer.output();
+            return false;
+        }
+        const QString config = run.filePath(QStringLiteral("DependFile/ConfigFile/config.xml"));
+        return run.write(QStringLiteral("DependFile/ConfigFile/config.xml"),
+                         fileText(config).replace("</config>", "<serialPortA portName=\"" + adapter.slavePath().toUtf8()
+                                                                   + "\" baud=\"115200\" dataBits=\"8\" parity=\"0\" stopBit=\"1\" flowControl=\"0\"/></config>"));
+    }
+
+    // The share of a control's own painted pixels (fully opaque in its rendering) that the X
+    // screen shows otherwise: what a cut of the page's shape took away from it.
+    static double missingShare(const QImage &control, const QImage &screen, const QPoint &at)
+    {
+        int opaque = 0;
+        int missing = 0;
+        const QImage own = control.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < own.height(); ++y) {
+            for (int x = 0; x < own.width(); ++x) {
+                const QRgb pixel = own.pixel(x, y);
+                if (qAlpha(pixel) != 255)
+                    continue;
+                ++opaque;
+                const QRgb seen = screen.pixel(at.x() + x, at.y() + y);
+                const int difference = qMax(qAbs(qRed(pixel) - qRed(seen)),
+                                            qMax(qAbs(qGreen(pixel) - qGreen(seen)), qAbs(qBlue(pixel) - qBlue(seen))));
+                missing += difference > 48 ? 1 : 0;
+            }
+        }
+        return opaque == 0 ? 0.0 : double(missing) / opaque;
+    }
+
     // The trainer's motor state right now, asked with its status command.
     static QString motorStatus(SimProcess &trainer)
     {
@@ -93,25 +147,10 @@ private slots:
 
         TestWorkDir run;
         QVERIFY(run.isValid());
-        QVERIFY(runCmake({QStringLiteral("-DSOURCE=" ROTAFLEX_SOURCE_DIR "/DependFile"),
-                          QStringLiteral("-DDESTINATION=") + run.filePath(QStringLiteral("DependFile")), QStringLiteral("-P"),
-                          QStringLiteral(STAGE_SCRIPT)}));
-        QVERIFY(runCmake({QStringLiteral("-DFOLDER=") + run.filePath(QStringLiteral("DependFile/Game")),
-                          QStringLiteral("-DTARGET=" DEMO_GAME), QStringLiteral("-P"), QStringLiteral(LINK_GAME_NAMES)}));
         const QString program = run.filePath(QStringLiteral("rotaflex-driven"));
-        QVERIFY(QFile::copy(QStringLiteral(ROTAFLEX_DRIVEN), program));
-        QVERIFY(QFile::copy(QStringLiteral(ROTAFLEX_GUARDIAN), run.filePath(QStringLiteral("rotaflex-guardian"))));
-
         SimProcess trainer(QStringLiteral(TRAINER_SIM));
-        QVERIFY2(startUdpTrainer(trainer, run, {QStringLiteral("--verbose")}), qPrintable(trainer.output()));
-        // A port for the stimulation adapter, as run.sh gives one: without it the FES manager
-        // asks for one in a box at start-up.
         const PtyPair adapter;
-        QVERIFY(adapter.isValid());
-        const QString config = run.filePath(QStringLiteral("DependFile/ConfigFile/config.xml"));
-        QVERIFY(run.write(QStringLiteral("DependFile/ConfigFile/config.xml"),
-                          fileText(config).replace("</config>", "<serialPortA portName=\"" + adapter.slavePath().toUtf8()
-                                                                    + "\" baud=\"115200\" dataBits=\"8\" parity=\"0\" stopBit=\"1\" flowControl=\"0\"/></config>")));
+        QVERIFY(stageRun(run, trainer, adapter, {QStringLiteral("--verbose")}));
 
         const QString gameLog = run.filePath(QStringLiteral("game.log"));
         // The game's process as it notes it in its log; 0 before it has started.
@@ -218,6 +257,90 @@ private slots:
         const qint64 pid = gamePid();
         QVERIFY(pid != 0);
         QTRY_VERIFY_WITH_TIMEOUT(processGone(pid), 3000);
+    }
+
+    // Catches a training page whose shape (where no compositor blends it) cuts its own controls
+    // on the real screen: a pause button cut to a part of its word, a start that lost a
+    // character, a stage banner not shown at all. A widget grab ignores the shape, so every named
+    // label, button and group is compared with what a capture of the X screen shows in its place,
+    // over the embedded game, running (with the stage banner) and paused.
+    void trainingPageWholeOnTheXScreen_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::newRow("Chinese") << 0;
+        QTest::newRow("English") << 1;
+    }
+
+    void trainingPageWholeOnTheXScreen()
+    {
+        QFETCH(int, language);
+        const XvfbServer xvfb;
+        if (xvfb.display().isEmpty())
+            QSKIP(qPrintable(QStringLiteral("no X server could be started: ") + xvfb.errorString()));
+        if (QStandardPaths::findExecutable(QStringLiteral("xwd")).isEmpty())
+            QSKIP("xwd (x11-apps) is not installed: scripts/setup.sh installs it");
+        TestWorkDir run;
+        SimProcess trainer(QStringLiteral(TRAINER_SIM));
+        const PtyPair adapter;
+        // Stages switch every second: the banner is up by the first look.
+        QVERIFY(stageRun(run, trainer, adapter, {QStringLiteral("--stage-period"), QStringLiteral("1")}));
+        QVERIFY(run.write(QStringLiteral("conf/IDconf.ini"), QStringLiteral("[General]\nlanguage=%1\n").arg(language).toUtf8()));
+
+        QProcess driven;
+        auto cleanup = qScopeGuard([&] {
+            if (driven.state() != QProcess::NotRunning) {
+                driven.terminate();
+                if (!driven.waitForFinished(5000))
+                    driven.kill();
+                driven.waitForFinished(3000);
+            }
+        });
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("DISPLAY"), xvfb.display());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("ROTAFLEX_LOOK_DIR"), run.filePath(QStringLiteral("looks")));
+        const QString gameLog = run.filePath(QStringLiteral("game.log"));
+        env.insert(QStringLiteral("ROTAFLEX_DEMO_GAME_LOG"), gameLog);
+        startDriven(driven, run.filePath(QStringLiteral("rotaflex-driven")), run.path(),
+                    QStringLiteral("login,cycling,start,train,look,pausetap,look"), env);
+        QVERIFY(driven.waitForStarted(10000));
+        QByteArray output;
+        QVERIFY2(QTest::qWaitFor([&] {
+                     output += driven.readAll();
+                     return output.contains("driver: looked 2") || driven.state() == QProcess::NotRunning;
+                 }, 40000) && output.contains("driver: looked 2"),
+                 output.constData());
+
+        // What each look must show: the running buttons, then the paused start, the banner in both.
+        const QStringList expected[] = {{QStringLiteral("pause_Btn"), QStringLiteral("stop_Btn"), QStringLiteral("warnTips_Label")},
+                                        {QStringLiteral("start_Btn"), QStringLiteral("warnTips_Label")}};
+        QStringList cut;
+        for (int look = 1; look <= 2; ++look) {
+            const QDir folder(run.filePath(QStringLiteral("looks/%1").arg(look)));
+            QString error;
+            const QImage screen = XwdImage::fromFile(folder.filePath(QStringLiteral("screen.xwd")), &error);
+            QVERIFY2(!screen.isNull(), qPrintable(error));
+            QFile list(folder.filePath(QStringLiteral("controls.txt")));
+            QVERIFY(list.open(QIODevice::ReadOnly));
+            QStringList seen;
+            for (const QByteArray &line : list.readAll().split('\n')) {
+                const QList<QByteArray> f = line.split(' ');
+                if (f.size() != 5)
+                    continue;
+                const QString name = QString::fromUtf8(f.at(0));
+                seen << name;
+                const QImage own(folder.filePath(name + QStringLiteral(".png")));
+                const double share = missingShare(own, screen, QPoint(f.at(1).toInt(), f.at(2).toInt()));
+                // Anti-aliased edges differ a little; a cut takes whole strokes.
+                if (share > 0.03)
+                    cut << QStringLiteral("look %1: %2 %3% missing").arg(look).arg(name).arg(qRound(100 * share));
+            }
+            for (const QString &name : expected[look - 1])
+                QVERIFY2(seen.contains(name), qPrintable(QStringLiteral("look %1 lacks %2: %3").arg(look).arg(name, seen.join(' '))));
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+        // The game was told the program's language on its command line.
+        QVERIFY2(fileText(gameLog).contains(language == 0 ? "\nlanguage zh\n" : "\nlanguage en\n"), fileText(gameLog).constData());
     }
 };
 

@@ -25,7 +25,9 @@ QRegion ChildrenShape::paintedShape(QWidget *window)
 {
     QImage image(window->size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    window->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    // The window's own mask would clip the rendering to the last shape: what is shown since
+    // (a banner, a button that replaces another) must count too.
+    window->render(&image, QPoint(), QRegion(), QWidget::DrawChildren | QWidget::IgnoreMask);
     return QRegion(QBitmap::fromImage(image.createAlphaMask(Qt::ThresholdAlphaDither)));
 }
 

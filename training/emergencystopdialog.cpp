@@ -1,5 +1,7 @@
 #include "training/emergencystopdialog.h"
 
+#include <QStringList>
+
 #include "training/loopingsound.h"
 #include "ui_emergencystopdialog.h"
 
@@ -11,12 +13,24 @@ EmergencyStopDialog::EmergencyStopDialog(QWidget *parent)
 {
     m_ui->setupUi(this);
     setEscapeCloses(false);
+    showDetail();
+}
+
+void EmergencyStopDialog::showDetail()
+{
+    QStringList lines{tr("急停按钮已按下。"), tr("电机已停止，训练已结束。")};
+    if (m_stimulation)
+        lines << tr("电刺激已关闭。");
+    lines << tr("请先检查患者，确认安全后再松开急停按钮。");
+    m_ui->detail_Label->setText(lines.join(QLatin1Char('\n')));
 }
 
 EmergencyStopDialog::~EmergencyStopDialog() = default;
 
-void EmergencyStopDialog::showPrompt()
+void EmergencyStopDialog::showPrompt(bool stimulation)
 {
+    m_stimulation = stimulation;
+    showDetail();
     m_sound->play();
     open();
 }
@@ -49,4 +63,5 @@ void EmergencyStopDialog::hideEvent(QHideEvent *event)
 void EmergencyStopDialog::retranslate()
 {
     m_ui->retranslateUi(this);
+    showDetail();
 }

@@ -23,7 +23,8 @@ public:
     explicit EmergencyStopDialog(QWidget *parent = nullptr);
     ~EmergencyStopDialog() override;
 
-    void showPrompt();
+    // stimulation: the session drove stimulation, which the stop switched off.
+    void showPrompt(bool stimulation = false);
     void closePrompt();
     bool isSoundPlaying() const;
 
@@ -35,7 +36,10 @@ protected:
     void retranslate() override;
 
 private:
+    void showDetail();
+
     std::unique_ptr<Ui::EmergencyStopDialog> m_ui;
+    bool m_stimulation = false;
     LoopingSound *m_sound = nullptr;
     static int s_clickCount;
 };

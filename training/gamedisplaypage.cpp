@@ -1,6 +1,8 @@
 #include "training/gamedisplaypage.h"
 
+#include "app/dimmeddialog.h"
 #include "app/languagemanager.h"
+#include "app/linkstatetext.h"
 #include "comm/ccommunicateapi.h"
 #include "database/trainrecord.h"
 #include "fes/channelmap.h"
@@ -23,6 +25,7 @@
 #include "ui_gamedisplaypage.h"
 #include "users/currentuserdata.h"
 
+#include <QBoxLayout>
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QDebug>
@@ -78,6 +81,10 @@ void GameDisplayPage::build()
     new ChildrenShape(this);
 
     m_panels = new SidePanels(ui->leftPage_GroupBox, ui->rightPage_GroupBox, this);
+    // Prompts keep to the middle: the live values on the panels stay readable under them.
+    setProperty(DimmedDialog::kPromptAreaProperty,
+                QRect(SidePanels::kWidth, ui->topBar_Widget->height(), SidePanels::kScreenWidth - 2 * SidePanels::kWidth,
+                      height() - ui->topBar_Widget->height()));
 
     m_directionGroup = new QButtonGroup(this);
     m_directionGroup->setExclusive(true);
@@ -104,6 +111,14 @@ void GameDisplayPage::build()
     for (auto layout : {ReportLayout::TrainReport_E, ReportLayout::TrainReportThreeTwo_E,
                         ReportLayout::TrainReportTwoThree_E, ReportLayout::TrainReportTwoTwo_E})
         connect(m_reports.dialog(layout), &QDialog::finished, this, &GameDisplayPage::reportClosed);
+
+    // The trainer's state in a word beside its icon.
+    m_linkState = new QLabel(ui->topBar_Widget);
+    m_linkState->setObjectName(QStringLiteral("linkState_Label"));
+    m_linkState->setStyleSheet(QStringLiteral("font-size: 20px;"));
+    if (auto *bar = qobject_cast<QBoxLayout *>(ui->topBar_Widget->layout()))
+        bar->insertWidget(bar->indexOf(ui->wifiSignal_Label) + 1, m_linkState);
+    showTrainerLink(false);
 
     ui->user_Btn->setIcon(QIcon(QStringLiteral(":/DependFile/Source/User/user1.png")));
     ui->user_Btn->setIconSize(QSize(40, 40));
@@ -144,6 +159,7 @@ void GameDisplayPage::connectSession()
     connect(s, &TrainingSession::signalDirectionChanged, this, &GameDisplayPage::checkDirectionButton);
     connect(s, &TrainingSession::signalSpasmPrompt, this, [this](int count, uint8_t held) {
         m_spasmDialog->setDirection(held);
+        m_spasmDialog->setStimulation(m_session->isFesSession());
         m_spasmDialog->showCount(count);
     });
     connect(s, &TrainingSession::signalCloseSpasmPrompt, this, [this] {
@@ -153,20 +169,20 @@ void GameDisplayPage::connectSession()
     });
     connect(s, &TrainingSession::signalEmergencyPrompt, this, [this](bool open) {
         if (open)
-            m_emergencyDialog->showPrompt();
+            m_emergencyDialog->showPrompt(m_session->isFesSession());
         else if (m_emergencyDialog->isVisible())
             m_emergencyDialog->closePrompt();
     });
     connect(s, &TrainingSession::signalOverSpeedPrompt, this, [this](bool open, int secondsLeft) {
-        if (open)
+        if (open) {
+            m_quitBySpeedDialog->setStimulation(m_session->isFesSession());
             m_quitBySpeedDialog->startCountDown(secondsLeft);
-        else if (m_quitBySpeedDialog->isVisible())
+        } else if (m_quitBySpeedDialog->isVisible()) {
             m_quitBySpeedDialog->stopCountDown();
+        }
     });
-    connect(s, &TrainingSession::signalDeviceAnswering, this, [this](bool answering) {
-        ui->wifiSignal_Label->setPixmap(QPixmap(answering ? QStringLiteral(":/DependFile/Source/signal/deviceConnected.png")
-                                                          : QStringLiteral(":/DependFile/Source/signal/deviceDisconnected.png")));
-    });
+    connect(s, &TrainingSession::signalOverSpeedEased, m_quitBySpeedDialog, &QuitBySpeedDialog::showEased);
+    connect(s, &TrainingSession::signalDeviceAnswering, this, &GameDisplayPage::showTrainerLink);
     connect(s, &TrainingSession::signalReportReady, this, &GameDisplayPage::openReport);
     connect(s, &TrainingSession::signalSound, this, &GameDisplayPage::playPrompt);
     connect(s, &TrainingSession::signalStartRefused, this, [this](const QString &why) {
@@ -232,6 +248,14 @@ void GameDisplayPage::showState(TrainingSession::State state)
         ui->pause_Btn->hide();
         break;
     }
+}
+
+void GameDisplayPage::showTrainerLink(bool answering)
+{
+    m_trainerAnswering = answering;
+    ui->wifiSignal_Label->setPixmap(QPixmap(answering ? QStringLiteral(":/DependFile/Source/signal/deviceConnected.png")
+                                                      : QStringLiteral(":/DependFile/Source/signal/deviceDisconnected.png")));
+    m_linkState->setText(LinkStateText::trainer(answering));
 }
 
 void GameDisplayPage::closeGame()
@@ -591,6 +615,7 @@ void GameDisplayPage::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange) {
         ui->retranslateUi(this);
+        showTrainerLink(m_trainerAnswering);
         showLimbAndMode();
         showDirection(m_session->shownDirection());
         for (int i = 0; i < m_channelBLabels.size(); ++i)

@@ -125,6 +125,7 @@ private:
     void playPrompt(const QString &baseName);
     void quitGameFinished(int result);
     void showParameters(const ST_BicycleParam &param);
+    void showTrainerLink(bool answering);
 
     // Controls
     bool stepSpeed(int direction);
@@ -156,6 +157,8 @@ private:
     QTimer *m_stageTextTimer = nullptr;
     QButtonGroup *m_directionGroup = nullptr;
     SidePanels *m_panels = nullptr;
+    QLabel *m_linkState = nullptr;
+    bool m_trainerAnswering = false;
     QList<QLabel *> m_channelALabels; // no channel A labels on this page
     QList<QLabel *> m_channelBLabels;
 

@@ -65,6 +65,18 @@ void SpasmTipsDialog::retranslate()
 
 void SpasmTipsDialog::showTipsText()
 {
-    m_ui->tips_Label->setText(m_count >= 3 ? tr("请注意发生3次痉挛,训练将停止!")
-                                           : tr("请注意发生%1次痉挛!").arg(m_count));
+    const bool stops = m_count >= 3;
+    m_ui->tips_Label->setText(stops ? tr("请注意发生3次痉挛,训练将停止!") : tr("请注意发生%1次痉挛!").arg(m_count));
+    // What the machine did and what the therapist does next, so that nothing changes unsaid.
+    QStringList lines;
+    if (stops) {
+        lines << tr("电机已停止，训练已结束。");
+        if (m_stimulation)
+            lines << tr("电刺激已关闭。");
+        lines << tr("请检查患者，然后点击“确认”查看训练报告。");
+    } else {
+        lines << tr("电机已反向转动，现在的方向：%1。").arg(m_direction == 1 ? tr("正向") : tr("逆向"));
+        lines << tr("请检查患者；点击“确认”后，训练按新方向继续。");
+    }
+    m_ui->detail_Label->setText(lines.join(QLatin1Char('\n')));
 }

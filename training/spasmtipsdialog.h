@@ -29,6 +29,8 @@ public:
 
     // The text for the n-th spasm of the series (the third stops the training), the sound, open().
     void showCount(int n);
+    // Whether the session drives stimulation: the prompt then says what became of it.
+    void setStimulation(bool on) { m_stimulation = on; }
     void stopSound();
     bool isSoundPlaying() const;
 
@@ -46,4 +48,5 @@ private:
     LoopingSound *m_sound = nullptr;
     uint8_t m_direction = 1;
     int m_count = 1;
+    bool m_stimulation = false;
 };

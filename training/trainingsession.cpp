@@ -620,6 +620,7 @@ void TrainingSession::overSpeedAction(OverSpeedWatch::Action action)
         if (m_overSpeedPromptOpen) {
             m_overSpeedPromptOpen = false;
             emit signalOverSpeedPrompt(false, 0);
+            emit signalOverSpeedEased();
         }
         break;
     case OverSpeedWatch::Action::Stop:

@@ -147,6 +147,8 @@ signals:
     void signalCloseSpasmPrompt();
     void signalEmergencyPrompt(bool open);
     void signalOverSpeedPrompt(bool open, int secondsLeft);
+    // The speed came down before the stop: the training goes on.
+    void signalOverSpeedEased();
     void signalDeviceAnswering(bool answering);
     void signalReportReady(const ST_TrainReport &report, ReportLayout::E_REPORTLAYOUT layout);
     void signalSessionEnded(TrainingSession::EndReason reason);

@@ -30,8 +30,11 @@ bool DetachedGameLauncher::start(const std::string &program)
         return fail("no such program: " + path.toStdString());
     if (!file.isFile() || !file.isExecutable())
         return fail("not an executable program: " + path.toStdString());
+    QStringList arguments;
+    for (const std::string &argument : m_arguments)
+        arguments << QString::fromStdString(argument);
     qint64 pid = 0;
-    if (!QProcess::startDetached(path, {}, file.absolutePath(), &pid) || pid <= 0)
+    if (!QProcess::startDetached(path, arguments, file.absolutePath(), &pid) || pid <= 0)
         return fail("the program did not start: " + path.toStdString());
     m_pid = pid_t(pid);
     m_startTime = startTimeOf(m_pid);

@@ -14,6 +14,11 @@
 //   save      tap the report's save and close the saved notice
 //   main      wait for the function choice page, the training page and the game gone
 //   pause     wait 2 s (time to look at the screen)
+//   look      on the training page, once its stage banner is up and the page has settled: each
+//             named label, button and group of the page as it paints itself (NAME.png) and the X
+//             screen captured at the same moment (screen.xwd, by xwd), with controls.txt (NAME X Y
+//             W H on the screen), into ROTAFLEX_LOOK_DIR/N (N counts the looks from 1)
+//   pausetap  tap the training page's pause
 //   stimulate on the FES page: start the adapter link, wait for box 1, set A1 to 20 mA, tap start
 //             (a pure stimulation treatment then runs)
 // Each step is logged on standard error as "driver: ...", with what it saw, and so are the first
@@ -29,14 +34,20 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QGroupBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
 #include <QStackedWidget>
+#include <QTextStream>
 #include <QTimer>
 #include <QToolButton>
 #include <QWidget>
@@ -177,8 +188,19 @@ private:
             return true;
         }
         if (name == QLatin1String("shutdown") && main) {
-            say(QStringLiteral("shut-down button"));
-            main->findChild<QToolButton *>(QStringLiteral("shutDown_Btn"))->click();
+            if (!m_shutdownTapped) {
+                say(QStringLiteral("shut-down button"));
+                main->findChild<QToolButton *>(QStringLiteral("shutDown_Btn"))->click();
+                m_shutdownTapped = true;
+                return false;
+            }
+            // The page asks before it quits.
+            QWidget *question = shownWindowNamed("quit_MessageBox");
+            if (!question)
+                return false;
+            say(QStringLiteral("quitting confirmed"));
+            question->findChild<QAbstractButton *>(QStringLiteral("quit_Btn"))->click();
+            m_shutdownTapped = false;
             return true;
         }
         if (name == QLatin1String("close") && main) {
@@ -205,6 +227,17 @@ private:
             return saveReport();
         if (name == QLatin1String("stimulate"))
             return stimulate(main);
+        if (name == QLatin1String("look"))
+            return look();
+        if (name == QLatin1String("pausetap")) {
+            QWidget *training = shownWindow("GameDisplayPage");
+            QAbstractButton *pause = training ? buttonIn(training, "pause_Btn") : nullptr;
+            if (!pause)
+                return false;
+            pause->click();
+            say(QStringLiteral("pause on the training page"));
+            return true;
+        }
         if (name == QLatin1String("main") && currentStackPage(main) == QLatin1String("Main_Page")
             && !shownWindow("GameDisplayPage") && !shownWindowNamed("gameHost_Dialog")) {
             say(QStringLiteral("function choice page shown; page %1; training page and game host hidden").arg(pageNumber()));
@@ -301,6 +334,60 @@ private:
             .arg(container ? QStringLiteral("embedded, host at ") + rectText(host->geometry()) : QStringLiteral("not embedded"))
             .arg(above.isEmpty() ? QString() : QStringLiteral("; training page ") + above + QStringLiteral(" the game host"))
             .arg(blackShareBetweenPanels());
+    }
+
+    bool look()
+    {
+        QWidget *training = shownWindow("GameDisplayPage");
+        auto *banner = training ? training->findChild<QLabel *>(QStringLiteral("warnTips_Label")) : nullptr;
+        if (!banner || !banner->isVisible())
+            return false;
+        // The page's shape follows its controls a moment after they change.
+        if (!waited(kSettleMs, QStringLiteral("settling before a look")))
+            return false;
+        QDir folder(qEnvironmentVariable("ROTAFLEX_LOOK_DIR") + QLatin1Char('/') + QString::number(++m_looks));
+        folder.mkpath(QStringLiteral("."));
+        QCoreApplication::processEvents();
+        // Painted now, with no event in between that could change a value: the screen then shows
+        // exactly what the controls render below.
+        training->repaint();
+#ifndef Q_OS_WIN
+        if (QX11Info::isPlatformX11()) {
+            xcb_connection_t *connection = QX11Info::connection();
+            xcb_flush(connection);
+            std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+        }
+#endif
+        QFile list(folder.filePath(QStringLiteral("controls.txt")));
+        if (!list.open(QIODevice::WriteOnly))
+            return false;
+        QTextStream out(&list);
+        int count = 0;
+        const QRect screen(0, 0, 1920, 1080);
+        for (QWidget *widget : training->findChildren<QWidget *>()) {
+            const bool control = qobject_cast<QLabel *>(widget) || qobject_cast<QAbstractButton *>(widget)
+                || qobject_cast<QGroupBox *>(widget);
+            if (!control || widget->objectName().isEmpty() || !widget->isVisible() || widget->window() != training)
+                continue;
+            const QRect rect(widget->mapToGlobal(QPoint()), widget->size());
+            if (!screen.contains(rect))
+                continue;
+            // What the widget paints itself: a grab would add the palette's window background,
+            // which the page never paints.
+            QImage own(widget->size(), QImage::Format_ARGB32_Premultiplied);
+            own.fill(Qt::transparent);
+            widget->render(&own, QPoint(), QRegion(), QWidget::DrawChildren | QWidget::IgnoreMask);
+            own.save(folder.filePath(widget->objectName() + QStringLiteral(".png")));
+            out << widget->objectName() << ' ' << rect.x() << ' ' << rect.y() << ' ' << rect.width() << ' ' << rect.height()
+                << '\n';
+            ++count;
+        }
+        list.close();
+        // Run while this program paints nothing: the screen is what the grabs were taken from.
+        const int xwd = QProcess::execute(QStringLiteral("xwd"), {QStringLiteral("-root"), QStringLiteral("-silent"),
+                                                                 QStringLiteral("-out"), folder.filePath(QStringLiteral("screen.xwd"))});
+        say(QStringLiteral("looked %1: %2 controls, xwd %3").arg(m_looks).arg(count).arg(xwd));
+        return true;
     }
 
     bool stopTraining()
@@ -406,6 +493,7 @@ private:
 
     static constexpr int kPauseMs = 2000;
     static constexpr int kLiveDataMs = 3000;
+    static constexpr int kSettleMs = 800;
 
     QStringList m_steps;
     QTimer m_timer;
@@ -415,6 +503,8 @@ private:
     bool m_stopTapped = false;
     bool m_saveTapped = false;
     bool m_stimulationAsked = false;
+    bool m_shutdownTapped = false;
+    int m_looks = 0;
     bool m_waitForMain = false;
     bool m_loginSeen = false;
     bool m_mainSeen = false;

@@ -155,9 +155,9 @@ void CyclingScene::paintEvent(QPaintEvent *)
     drawBalance(painter);
 
     if (m_phase == Phase::Paused)
-        drawNotice(painter, QStringLiteral("已暂停  Paused"), true);
+        drawNotice(painter, m_english ? QStringLiteral("Paused") : QStringLiteral("已暂停"), true);
     else if (m_phase == Phase::Waiting)
-        drawNotice(painter, QStringLiteral("准备出发  Ready to ride"), false);
+        drawNotice(painter, m_english ? QStringLiteral("Ready to ride") : QStringLiteral("准备出发"), false);
 }
 
 void CyclingScene::drawSky(QPainter &painter) const
@@ -346,7 +346,7 @@ void CyclingScene::drawSpeed(QPainter &painter) const
     painter.drawRoundedRect(card, 22 * u, 22 * u);
     painter.setPen(kInk.lighter(150));
     painter.setFont(sized(26 * u));
-    painter.drawText(card.adjusted(26 * u, 16 * u, 0, 0), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("速度  Speed"));
+    painter.drawText(card.adjusted(26 * u, 16 * u, 0, 0), Qt::AlignLeft | Qt::AlignTop, m_english ? QStringLiteral("Speed") : QStringLiteral("速度"));
     painter.setPen(kInk);
     painter.setFont(sized(72 * u, true));
     const QRectF value = card.adjusted(26 * u, 52 * u, -20 * u, -10 * u);
@@ -399,10 +399,10 @@ void CyclingScene::drawBalance(QPainter &painter) const
     painter.setFont(sized(26 * u, true));
     painter.setPen(kLeftSide.darker(130));
     painter.drawText(QRectF(card.left(), card.top(), 140 * u, card.height()), Qt::AlignCenter,
-                     QStringLiteral("左 L %1%").arg(leftPercent));
+                     (m_english ? QStringLiteral("L %1%") : QStringLiteral("左 %1%")).arg(leftPercent));
     painter.setPen(kRightSide.darker(140));
     painter.drawText(QRectF(card.right() - 140 * u, card.top(), 140 * u, card.height()), Qt::AlignCenter,
-                     QStringLiteral("右 R %1%").arg(100 - leftPercent));
+                     (m_english ? QStringLiteral("R %1%") : QStringLiteral("右 %1%")).arg(100 - leftPercent));
 }
 
 void CyclingScene::drawNotice(QPainter &painter, const QString &text, bool veil) const

@@ -30,6 +30,8 @@ public:
     void setAngle(int degrees) { m_angle = degrees; }
     void setForces(double left, double right);
     void setUserName(const QString &name) { m_userName = name; }
+    // The scene's texts in English instead of Chinese.
+    void setEnglish(bool english) { m_english = english; }
 
     // Moves the scene on by this much time at the current speed; the frame timer calls it.
     void advance(qint64 elapsedMs);
@@ -69,6 +71,7 @@ private:
     double m_forceRight = 0.0;
     bool m_forcesKnown = false;
     QString m_userName;
+    bool m_english = false;
 
     double m_distance = 0.0;    // metres ridden, drives the road and the wheels
     double m_drift = 0.0;       // seconds of cloud drift

@@ -20,6 +20,7 @@ CyclingScene *makeScene(const DemoGameOptions &options)
     scene->setWindowTitle(options.title);
     scene->setTheme(std::max(0, DemoGameOptions::catalogueTitles().indexOf(options.title)));
     scene->resize(options.size);
+    scene->setEnglish(options.english);
     return scene;
 }
 
@@ -53,6 +54,7 @@ DemoGame::~DemoGame()
 void DemoGame::start()
 {
     say(QStringLiteral("pid %1").arg(QCoreApplication::applicationPid()));
+    say(QStringLiteral("language %1").arg(m_options.english ? QStringLiteral("en") : QStringLiteral("zh")));
     if (m_link->listen()) {
         say(QStringLiteral("listening 127.0.0.1:%1").arg(m_options.portIn));
     } else {

@@ -58,9 +58,12 @@ DemoGameOptions::Outcome DemoGameOptions::parse(const QStringList &args)
     const QCommandLineOption snapshotStateOption(QStringLiteral("snapshot-state"),
         QStringLiteral("With --snapshot: waiting, running (default) or paused."), QStringLiteral("STATE"),
         QStringLiteral("running"));
+    const QCommandLineOption languageOption(QStringLiteral("language"),
+        QStringLiteral("Language of the texts in the scene: zh (default) or en; the host passes its own."),
+        QStringLiteral("LANG"), QStringLiteral("zh"));
     const Outcome outcome = parseCommon(parser,
                                         {sizeOption, titleOption, portInOption, portOutOption, silentOption,
-                                         verboseOption, snapshotOption, snapshotStateOption},
+                                         verboseOption, snapshotOption, snapshotStateOption, languageOption},
                                         args);
     if (outcome != Outcome::Run)
         return outcome;
@@ -86,6 +89,12 @@ DemoGameOptions::Outcome DemoGameOptions::parse(const QStringList &args)
     verbose = parser.isSet(verboseOption);
     logFile = qEnvironmentVariable(kLogVariable);
     snapshotFile = parser.value(snapshotOption);
+    const QString language = parser.value(languageOption);
+    if (language != QLatin1String("zh") && language != QLatin1String("en")) {
+        m_error = QStringLiteral("--language wants zh or en");
+        return Outcome::Error;
+    }
+    english = language == QLatin1String("en");
     const QString state = parser.value(snapshotStateOption);
     if (state == QLatin1String("waiting")) {
         snapshotState = SnapshotState::Waiting;

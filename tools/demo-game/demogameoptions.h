@@ -34,4 +34,6 @@ public:
     QString logFile;
     QString snapshotFile;
     SnapshotState snapshotState = SnapshotState::Running;
+    // The program's language, which the host passes as --language zh|en.
+    bool english = false;
 };

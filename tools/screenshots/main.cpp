@@ -15,8 +15,10 @@
 #include "fes/maiboxueyangdialog.h"
 #include "fes/musclebutton.h"
 #include "fes/serialportsource.h"
+#include "platform/nullvolumebackend.h"
 #include "platform/volumebackend.h"
 #include "shell/sounddialog.h"
+#include "shell/trainmanager.h"
 #include "reports/reportdialogbase.h"
 #include "reports/deletereportdialog.h"
 #include "reports/reportdialogset.h"
@@ -47,6 +49,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMediaPlayer>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -305,18 +308,71 @@ bool saveTrainingPrompts(const QString &folder)
     });
 }
 
+// Message boxes as the pages show them, the quit question and the volume dialog without a sound
+// device, in Chinese and in English.
+bool saveMessageBoxes(const QSize &screen, const QString &folder)
+{
+    const struct
+    {
+        QMessageBox::Icon icon;
+        const char *context;
+        const char *text;
+        const char *name;
+    } boxes[] = {{QMessageBox::Information, "UserDialog", "添加成功", "message-added"},
+                 {QMessageBox::Information, "UserDialog", "用户名不能为空", "message-name-empty"},
+                 {QMessageBox::Information, "ReportDialogBase", "报告导出成功", "message-exported"},
+                 {QMessageBox::Warning, "GameDisplayPage", "未检测到电刺激设备", "message-no-fes"}};
+    SoundDialog noDevice(std::make_unique<platform::NullVolumeBackend>());
+    return inBothLanguages([&](QLatin1String language) {
+        bool ok = true;
+        for (const auto &shot : boxes) {
+            QMessageBox box(shot.icon, QCoreApplication::translate(shot.context, "提示"),
+                            QCoreApplication::translate(shot.context, shot.text), QMessageBox::Ok);
+            box.show();
+            QCoreApplication::processEvents();
+            ok &= save(&box, box.size(), folder, QStringLiteral("%1-%2").arg(QLatin1String(shot.name), language));
+        }
+        TrainManager page;
+        page.resize(1920, 980);
+        page.show();
+        page.on_shutDown_Btn_clicked();
+        if (auto *question = page.findChild<QMessageBox *>(QStringLiteral("quit_MessageBox"))) {
+            // Kept for the picture: the run's answerer closes open boxes.
+            question->setAttribute(Qt::WA_DeleteOnClose, false);
+            ok &= save(question, question->size(), folder, QStringLiteral("message-quit-%1").arg(language));
+            delete question;
+        } else {
+            ok = false;
+        }
+        ok &= save(&noDevice, screen, folder, QStringLiteral("dialog-volume-no-device-%1").arg(language));
+        return ok;
+    });
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     Q_INIT_RESOURCE(resources);
     qputenv("ROTAFLEX_UNATTENDED", "1"); // a missing serial port must not stop the run
-    QApplication app(argc, argv);
-    if (argc < 2) {
-        QTextStream(stderr) << "usage: rotaflex-screenshots OUTPUT_FOLDER\n";
+    const QString usage = QStringLiteral(
+        "usage: rotaflex-screenshots OUTPUT_FOLDER\n"
+        "Renders every page and dialog of the program to PNG files in OUTPUT_FOLDER (made if\n"
+        "missing), in Chinese (*-zh.png) and English (*-en.png). Run it in build/run, e.g.\n"
+        "  QT_QPA_PLATFORM=offscreen ./rotaflex-screenshots /tmp/shots\n"
+        "The user's database, settings and volume are left alone.\n");
+    // Looked at before the application takes its own options: "--help" is no folder name.
+    const QString first = argc >= 2 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (first == QLatin1String("--help") || first == QLatin1String("-h")) {
+        QTextStream(stdout) << usage;
+        return 0;
+    }
+    if (argc != 2 || first.startsWith(QLatin1Char('-'))) {
+        QTextStream(stderr) << usage;
         return 2;
     }
-    const QString folder = QString::fromLocal8Bit(argv[1]);
+    QApplication app(argc, argv);
+    const QString folder = first;
     QDir().mkpath(folder);
     const Unattended unattended; // answers every box for the whole run
     Startup::applyStyleSheet();
@@ -376,6 +432,7 @@ int main(int argc, char *argv[])
     MaiBoXueyangDialog oximeter;
     ok &= save(&oximeter, QSize(640, 720), folder, QStringLiteral("dialog-oximeter"));
     ok &= saveVolumeDialogs(screen, folder);
+    ok &= saveMessageBoxes(screen, folder);
     ok &= saveReportDialogs(folder);
     ok &= saveRecordList(folder);
     ok &= saveTrainingPrompts(folder);
@@ -388,6 +445,7 @@ int main(int argc, char *argv[])
     GameControl::getInstance()->player()->setMuted(true); // pictures only: the spoken prompts stay silent
     ok &= saveModePages(inBothLanguages, saveInFolder);
     ok &= inBothLanguages([&folder](QLatin1String language) { return saveTrainingPage(folder, language); });
+    ok &= inBothLanguages([&folder](QLatin1String language) { return saveTrainingPageOnXScreen(folder, language); });
     CMainWindow window;
     ok &= inBothLanguages([&](QLatin1String language) {
         return saveMainWindowPages(window, folder, language) && saveLogin(folder, language);

@@ -1,6 +1,8 @@
 #include "trainingpageshots.h"
 
 #include "comm/deviceprotocol.h"
+#include "game/gamemsg.h"
+#include "shell/gamestarter.h"
 #include "training/emergencystopdialog.h"
 #include "training/gamedisplaypage.h"
 #include "training/icemodule.h"
@@ -9,12 +11,23 @@
 #include "training/quitgamedialog.h"
 #include "training/spasmtipsdialog.h"
 #include "users/currentuserdata.h"
+#include "xwdimage.h"
 
 #include <QCoreApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QTextStream>
+#include <QTimer>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/types.h>
+#endif
 
 namespace {
 
@@ -64,20 +77,18 @@ QPixmap compose(GameDisplayPage &page, QWidget *prompt = nullptr)
     QPixmap picture = gameScene(page.size());
     QPainter painter(&picture);
     painter.drawPixmap(0, 0, page.grab());
-    if (prompt) {
-        prompt->setGeometry(page.geometry());
-        painter.drawPixmap(0, 0, prompt->grab());
-    }
+    if (prompt) // where the prompt laid itself over the page
+        painter.drawPixmap(prompt->geometry().topLeft() - page.geometry().topLeft(), prompt->grab());
     return picture;
 }
 
-QByteArray liveFrame(int limb, int seconds)
+QByteArray liveFrame(int limb, int seconds, int stage = 1)
 {
     using namespace DeviceProtocol;
     QByteArray f(kLiveFrameSize, '\0');
     f[2] = char(kReplyLiveData1);
     auto put = [&f](int offset, int value) { f[3 + offset] = char(value); };
-    put(Live::kStage, 1);
+    put(Live::kStage, stage);
     put(Live::kDownSpeed, limb == 0 || limb == 3 ? 0 : 23);
     put(Live::kUpSpeed, limb == 1 ? 0 : 18);
     put(Live::kUpBalance, 46);
@@ -172,6 +183,102 @@ bool saveTrainingPage(const QString &folder, QLatin1String suffix)
     question.open();
     ok &= write(compose(page, &question), folder, QStringLiteral("training-prompt-speed-%1").arg(suffix));
     question.hide();
+    IceModule::getInstance()->setGameType(0);
+    return ok;
+}
+
+namespace {
+
+// Lets the event loop run: timers, the game link and the window system.
+void runFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool capture(const QString &folder, const QString &name)
+{
+    runFor(600); // the page's shape follows its controls a moment later
+    QString error;
+    const QImage screen = XwdImage::captureScreen(&error);
+    if (screen.isNull()) {
+        QTextStream(stdout) << "failed " << name << ": " << error << '\n';
+        return false;
+    }
+    return write(QPixmap::fromImage(screen), folder, name);
+}
+
+} // namespace
+
+bool saveTrainingPageOnXScreen(const QString &folder, QLatin1String suffix)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        QTextStream(stdout) << "no X screen captured (platform " << QGuiApplication::platformName()
+                            << "): run under an X server, e.g. xvfb-run -s \"-screen 0 1920x1080x24\" ./rotaflex-screenshots DIR\n";
+        return true;
+    }
+    ST_PatientMsg patient = CurrentUserData::defaultPatient();
+    patient.name = QStringLiteral("张伟");
+    CurrentUserData::getInstance()->setCurrentUserMsg(patient);
+    IceModule::getInstance()->setGameType(1);
+    QDialog host;
+    host.setObjectName(QStringLiteral("gameHost_Dialog"));
+    host.setWindowFlag(Qt::FramelessWindowHint);
+    TrainingPageShot page;
+    page.language = suffix == QLatin1String("en") ? 1 : 0;
+    page.setGeometry(0, 0, 1920, 1080);
+    GameStarter starter(&host, &page);
+    QObject::connect(starter.searchTimer(), &QTimer::timeout, &starter, &GameStarter::grabWindow);
+    qint64 gamePid = 0;
+    QObject::connect(&starter, &GameStarter::signalGameProcess, [&gamePid](qint64 pid) { gamePid = pid ? pid : gamePid; });
+    ST_GameMsg game;
+    game.path = QStringLiteral("./DependFile/Game/");
+    game.gameName = GameStarter::windowTitle(1);
+    starter.start(game, 1);
+    QElapsedTimer waited;
+    waited.start();
+    while (!starter.container() && waited.elapsed() < 15000)
+        runFor(100);
+    bool ok = starter.container() != nullptr;
+    if (!ok)
+        QTextStream(stdout) << "failed: the demo game's window was not embedded (is ./DependFile/Game/GM01_Alpha there?)\n";
+    // The trainer answers its heartbeats all along, as a real one does.
+    QTimer heartReplies;
+    QObject::connect(&heartReplies, &QTimer::timeout, &page, [&page] {
+        QByteArray reply(DeviceProtocol::kHeartBeatReplyLength, '\0');
+        reply[2] = char(DeviceProtocol::kReplyHeartBeat);
+        page.slotReceiveData(reply);
+    });
+    heartReplies.start(300);
+    if (ok) {
+        page.show();
+        page.raise();
+        IceModule::getInstance()->setBicycleParam(params(0, 10));
+        page.slotReceiveData(liveFrame(0, 700));
+        page.on_start_Btn_clicked();
+        // Live data, then a stage switch: the values, the running buttons and the stage banner.
+        for (int i = 0; i < 20; ++i)
+            page.slotReceiveData(liveFrame(0, 700 + i, i < 10 ? 1 : 0));
+        runFor(int(StageNotice::kStageTextDelayMs) + 200);
+        ok &= capture(folder, QStringLiteral("xscreen-training-running-%1").arg(suffix));
+        page.on_pause_Btn_clicked();
+        ok &= capture(folder, QStringLiteral("xscreen-training-paused-%1").arg(suffix));
+        auto *overSpeed = page.findChild<QuitBySpeedDialog *>();
+        overSpeed->startCountDown();
+        ok &= capture(folder, QStringLiteral("xscreen-training-prompt-%1").arg(suffix));
+        overSpeed->stopCountDown();
+    }
+    page.hide();
+    starter.gameEnded();
+    host.hide();
+#ifdef Q_OS_UNIX
+    if (gamePid > 0) { // the game this run started, by its id; gone before the next one looks for its window
+        ::kill(pid_t(gamePid), SIGTERM);
+        for (int i = 0; i < 50 && ::kill(pid_t(gamePid), 0) == 0; ++i)
+            runFor(100);
+    }
+#endif
     IceModule::getInstance()->setGameType(0);
     return ok;
 }

@@ -1466,6 +1466,30 @@
         <source>已连接</source>
         <translation>已连接</translation>
     </message>
+    <message>
+        <source>诊所服务器</source>
+        <translation>诊所服务器</translation>
+    </message>
+    <message>
+        <source>立即同步</source>
+        <translation>立即同步</translation>
+    </message>
+    <message>
+        <source>服务器：%1</source>
+        <translation>服务器：%1</translation>
+    </message>
+    <message>
+        <source>未设置服务器</source>
+        <translation>未设置服务器</translation>
+    </message>
+    <message>
+        <source>上次同步：%1</source>
+        <translation>上次同步：%1</translation>
+    </message>
+    <message>
+        <source>上次同步：无</source>
+        <translation>上次同步：无</translation>
+    </message>
 </context>
 <context>
     <name>ShutdeonDialog</name>
@@ -1564,6 +1588,25 @@
     <message>
         <source>配置文件 %1 无法使用：%2。程序将退出，请联系技术人员。</source>
         <translation>配置文件 %1 无法使用：%2。程序将退出，请联系技术人员。</translation>
+    </message>
+</context>
+<context>
+    <name>SyncStatus</name>
+    <message>
+        <source>同步关闭</source>
+        <translation>同步关闭</translation>
+    </message>
+    <message>
+        <source>已同步</source>
+        <translation>已同步</translation>
+    </message>
+    <message>
+        <source>%1 条待同步</source>
+        <translation>%1 条待同步</translation>
+    </message>
+    <message>
+        <source>服务器无法连接（自 %1 起）</source>
+        <translation>服务器无法连接（自 %1 起）</translation>
     </message>
 </context>
 <context>

@@ -1466,6 +1466,30 @@
         <source>已连接</source>
         <translation>Connected</translation>
     </message>
+    <message>
+        <source>诊所服务器</source>
+        <translation>Clinic server</translation>
+    </message>
+    <message>
+        <source>立即同步</source>
+        <translation>Sync now</translation>
+    </message>
+    <message>
+        <source>服务器：%1</source>
+        <translation>Server: %1</translation>
+    </message>
+    <message>
+        <source>未设置服务器</source>
+        <translation>No server set</translation>
+    </message>
+    <message>
+        <source>上次同步：%1</source>
+        <translation>Last sync: %1</translation>
+    </message>
+    <message>
+        <source>上次同步：无</source>
+        <translation>Last sync: none</translation>
+    </message>
 </context>
 <context>
     <name>ShutdeonDialog</name>
@@ -1564,6 +1588,25 @@
     <message>
         <source>配置文件 %1 无法使用：%2。程序将退出，请联系技术人员。</source>
         <translation>The configuration file %1 cannot be used: %2. The program will close; please call the technician.</translation>
+    </message>
+</context>
+<context>
+    <name>SyncStatus</name>
+    <message>
+        <source>同步关闭</source>
+        <translation>Sync off</translation>
+    </message>
+    <message>
+        <source>已同步</source>
+        <translation>Synced</translation>
+    </message>
+    <message>
+        <source>%1 条待同步</source>
+        <translation>%1 waiting</translation>
+    </message>
+    <message>
+        <source>服务器无法连接（自 %1 起）</source>
+        <translation>Server not reachable (since %1)</translation>
     </message>
 </context>
 <context>

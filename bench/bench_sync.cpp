@@ -4,7 +4,7 @@
 // sync worker running beside it, against the same save with sharing off). A throw-away
 // PostgreSQL server is started in /tmp on 127.0.0.1 for the run.
 //   build/bench/bench_sync [REPORTS] [SAVES]
-#include "common/pgserver.h"
+#include "tests/common/pgserver.h"
 
 #include "database/cdatabaseinterface.h"
 #include "database/databaseschema.h"

@@ -38,7 +38,9 @@ void SyncSettings::applyTo(QSqlDatabase &db) const
     // A dead server is noticed within seconds, never by the pages: they do not wait for it.
     QStringList options{QStringLiteral("connect_timeout=5"), QStringLiteral("keepalives_idle=15"),
                         QStringLiteral("keepalives_interval=5"), QStringLiteral("keepalives_count=3"),
-                        QStringLiteral("application_name=rotaflex")};
+                        QStringLiteral("application_name=rotaflex"),
+                        // A server that hangs holds the worker, and the program's end, for a bounded time.
+                        QStringLiteral("options='-c statement_timeout=120000 -c lock_timeout=60000'")};
     static const QStringList modes{QStringLiteral("disable"), QStringLiteral("allow"), QStringLiteral("prefer"),
                                    QStringLiteral("require"), QStringLiteral("verify-ca"),
                                    QStringLiteral("verify-full")};

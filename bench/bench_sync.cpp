@@ -14,7 +14,7 @@
 #include "sync/syncengine.h"
 #include "sync/syncservice.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -109,7 +109,7 @@ double medianSaveMs(CDatabaseInterface *db, int saves, int offset)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     const int reports = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 100000;
     const int saves = argc > 2 ? QString::fromLatin1(argv[2]).toInt() : 200;
     PgServer server;
@@ -162,35 +162,48 @@ int main(int argc, char *argv[])
         printf("%-58s %8.1f s  (%d rows pulled)\n", "first sync of a new trainer (pull)", pullSeconds, result.pulled);
     }
 
-    // A save with sharing off, then with the worker running beside it, on a second file of the
-    // same size (the busy one is in WAL mode now).
-    const QString offFile = dir.filePath(QStringLiteral("off.db"));
+    // A save with sharing off, then with the worker running beside it, on copies of the same
+    // file in the same journal mode; once as the program saves (every commit on the disk), once
+    // without the disk's flushes, which otherwise hide the triggers' and the signal's share.
     db->execQuery(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    const QString offFile = dir.filePath(QStringLiteral("off.db"));
     QFile::copy(busy, offFile);
     {
         QSqlDatabase plain = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-off"));
         plain.setDatabaseName(offFile);
         plain.open();
         SyncEngine::stopTracking(plain);
-        QSqlQuery(plain).exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
         plain.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench-off"));
-    db->openDB(offFile, QStringLiteral("QSQLITE"));
-    const double off = medianSaveMs(db, saves, reports);
+    double off[2] = {0, 0};
+    double on[2] = {0, 0};
+    const char *flush[2] = {"FULL", "OFF"};
+    for (int f = 0; f < 2; ++f) {
+        db->openDB(offFile, QStringLiteral("QSQLITE"));
+        db->execQuery(QStringLiteral("PRAGMA synchronous = %1").arg(QLatin1String(flush[f])));
+        off[f] = medianSaveMs(db, saves, reports + 2 * f * saves);
+    }
     db->openDB(busy, QStringLiteral("QSQLITE"));
     SyncService service(settingsFor(QStringLiteral("busy"), server.port()), busy);
     service.start();
     QTest::qWait(500);
-    const double on = medianSaveMs(db, saves, reports + saves);
+    for (int f = 0; f < 2; ++f) {
+        db->execQuery(QStringLiteral("PRAGMA synchronous = %1").arg(QLatin1String(flush[f])));
+        on[f] = medianSaveMs(db, saves, reports + (2 * f + 1) * saves);
+    }
     QTest::qWait(1500);
     const SyncStatus status = service.status();
     service.stop();
-    printf("%-58s %8.3f ms\n", "report save, sharing off (median)", off);
-    printf("%-58s %8.3f ms\n", "report save, sync worker running (median)", on);
-    printf("%-58s %8.3f ms\n", "cost added to a save on the GUI thread", on - off);
+    for (int f = 0; f < 2; ++f) {
+        printf("synchronous=%s:\n", flush[f]);
+        printf("  %-56s %8.3f ms\n", "report save, sharing off (median)", off[f]);
+        printf("  %-56s %8.3f ms\n", "report save, sync worker running (median)", on[f]);
+        printf("  %-56s %8.3f ms\n", "cost added to a save on the GUI thread", on[f] - off[f]);
+    }
+    const double added = on[1] - off[1];
     printf("%-58s %8s\n", "sync state after the saves", qPrintable(status.text()));
     printf("\ngoals: first sync under 60 s (%s), added cost under 1 ms (%s)\n",
-           pushSeconds < 60 && pullSeconds < 60 ? "met" : "missed", on - off < 1 ? "met" : "missed");
+           pushSeconds < 60 && pullSeconds < 60 ? "met" : "missed", added < 1 ? "met" : "missed");
     return 0;
 }

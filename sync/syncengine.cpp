@@ -52,14 +52,6 @@ QString jsonText(const QJsonArray &array)
     return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
 }
 
-// The patient number of a row; 0 when it holds none.
-qint64 numberOf(const QVariant &value)
-{
-    bool ok = false;
-    const qint64 number = value.toLongLong(&ok);
-    return ok ? number : 0;
-}
-
 } // namespace
 
 SyncEngine::SyncEngine(const SyncSettings &settings, const QString &localFile)
@@ -1003,22 +995,44 @@ bool SyncEngine::pullSessions(const QString &table, const QString &serverTable, 
         while (ok && removed.next())
             removedHere.insert(removed.value(0).toString());
         removed = QSqlQuery();
+        // Prepared once a batch: a new trainer's first pull is a hundred thousand rows. A row that
+        // is here already only takes a patient number that its trainer changed.
+        const QStringList columns = localColumns(table);
+        QStringList marks;
+        for (int i = 0; i < columns.size(); ++i)
+            marks << QStringLiteral("?");
+        QSqlQuery insert(m_local);
+        QSqlQuery remove(m_local);
+        ok = ok && !columns.isEmpty()
+             && insert.prepare(QStringLiteral("insert into %1 (%2) values (%3) on conflict(UUID) do update set ID = excluded.ID "
+                                              "where ID is not excluded.ID")
+                                   .arg(table, columns.join(QStringLiteral(", ")), marks.join(QLatin1Char(','))))
+             && remove.prepare(QStringLiteral("delete from %1 where UUID = ?").arg(table));
+        if (!ok && m_lastError.isEmpty())
+            fail(QStringLiteral("local database"), insert.lastError().text() + remove.lastError().text());
         for (const Change &change : changes) {
             if (!ok)
                 break;
             if (change.deleted) {
-                ok = local(QStringLiteral("delete from %1 where UUID = ?").arg(table), {change.uuid});
+                remove.bindValue(0, change.uuid);
+                ok = remove.exec();
+                if (!ok)
+                    fail(QStringLiteral("local database"), remove.lastError().text());
                 continue;
             }
             if (removedHere.contains(change.uuid))
                 continue;
             QVariantMap row = jsonToRow(change.row);
             row.insert(QStringLiteral("UUID"), change.uuid);
-            ok = insertLocal(table, row, false)
-                 && local(QStringLiteral("update %1 set ID = ? where UUID = ? and ID is not ?").arg(table),
-                          {row.value(QStringLiteral("ID")), change.uuid, row.value(QStringLiteral("ID"))});
+            for (int i = 0; i < columns.size(); ++i)
+                insert.bindValue(i, row.value(columns.at(i)));
+            ok = insert.exec();
+            if (!ok)
+                fail(QStringLiteral("local database"), insert.lastError().text());
             ++*pulled;
         }
+        insert = QSqlQuery();
+        remove = QSqlQuery();
         ok = ok && setMeta(cursorKey, QString::number(changes.last().seq)) && localCommit();
         if (!ok) {
             localRollback();

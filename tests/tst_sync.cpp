@@ -489,9 +489,31 @@ void TestSync::trainersStartingTogetherDoNotRace()
     QCOMPARE(serverValue(QStringLiteral("select count(*) from rotaflex.server_version")), QStringLiteral("1"));
     QCOMPARE(serverValue(QStringLiteral("select count(distinct first) = count(*) from rotaflex.number_blocks")),
              QStringLiteral("t"));
-    QString report;
-    QVERIFY(SyncEngine::initServer(settingsFor(QStringLiteral("A"), m_server->port()), &report));
-    QVERIFY2(report.contains(QStringLiteral("up to date")), qPrintable(report));
+    // The technician's way: the program reads the server from config.xml, says and ends.
+    const auto initServer = [this](const QString &element, QByteArray *said) {
+        TestWorkDir dir;
+        dir.write(QStringLiteral("DependFile/ConfigFile/config.xml"),
+                  QStringLiteral("<config>%1</config>").arg(element).toUtf8());
+        QProcess program;
+        program.setWorkingDirectory(dir.path());
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        program.start(QStringLiteral(ROTAFLEX_EXECUTABLE), {QStringLiteral("--init-server")});
+        program.waitForFinished(60000);
+        *said = program.readAll();
+        return program.exitCode();
+    };
+    QByteArray said;
+    QCOMPARE(initServer(QStringLiteral(R"(<dataBase IP="127.0.0.1" port="%1" userName="rotaflex" password="%2"/>)")
+                            .arg(m_server->port())
+                            .arg(kPassword),
+                        &said),
+             0);
+    QVERIFY2(said.contains("up to date"), said.constData());
+    QCOMPARE(initServer(QStringLiteral(R"(<dataBase IP="" port="5432"/>)"), &said), 2);
+    QCOMPARE(initServer(QStringLiteral(R"(<dataBase IP="127.0.0.1" port="%1" userName="rotaflex" password="wrong"/>)")
+                            .arg(m_server->port()),
+                        &said),
+             1);
 }
 
 // Faults caught: a save that the worker thread never pushes; a status that never says synced.

@@ -122,6 +122,9 @@ bool ConfigManager::readConfigData(const QByteArray &bytes)
             setNumber(attributes, "port", m_dataBase.port);
             setText(attributes, "userName", m_dataBase.userName);
             setText(attributes, "password", m_dataBase.password);
+            setText(attributes, "name", m_dataBase.name);
+            setText(attributes, "trainer", m_dataBase.trainer);
+            setText(attributes, "sslmode", m_dataBase.sslMode);
         } else if (name == QLatin1String("communicateType")) {
             setNumber(attributes, "type", m_communicateType);
         } else if (name == QLatin1String("videoTips")) {

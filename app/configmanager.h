@@ -23,6 +23,11 @@ struct ST_DataBaseConfig
     uint16_t port = 0;
     QString userName;
     QString password;
+    // The clinic server's database and this trainer's name there; empty takes the defaults.
+    QString name;
+    QString trainer;
+    // The server link's TLS: empty is "prefer".
+    QString sslMode;
 };
 
 // Installation settings read once from config.xml; the file is never written.

@@ -22,10 +22,13 @@
 #include "platform/systempower.h"
 #include "shell/cmainwindow.h"
 #include "shell/gamestarter.h"
+#include "sync/syncengine.h"
+#include "sync/syncservice.h"
 #include "training/trainingsession.h"
 #include "users/loginwidget.h"
 
 #include <QApplication>
+#include <cstdio>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -151,8 +154,33 @@ int Startup::runWindows(QApplication &app, Services &services)
     return app.exec();
 }
 
+int Startup::initServer(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (!ConfigManager::getInstance()->readConfigFile()) {
+        fprintf(stderr, "rotaflex --init-server: %s cannot be read\n", qPrintable(ConfigManager::configFilePath()));
+        return 2;
+    }
+    ST_DataBaseConfig config;
+    ConfigManager::getInstance()->getDataBaseConfig(config);
+    const SyncSettings settings = SyncSettings::fromConfig(config);
+    if (!settings.enabled()) {
+        fprintf(stderr, "rotaflex --init-server: the dataBase element of %s names no server (IP)\n",
+                qPrintable(ConfigManager::configFilePath()));
+        return 2;
+    }
+    QString report;
+    const bool ok = SyncEngine::initServer(settings, &report);
+    fprintf(ok ? stdout : stderr, "rotaflex --init-server: %s\n", qPrintable(report));
+    return ok ? 0 : 1;
+}
+
 int Startup::run(int argc, char *argv[])
 {
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--init-server") == 0)
+            return initServer(argc, argv);
+    }
     // Lines wait in memory until this copy knows that the log is its own.
     LogFile::hold();
     InputMethodSelector::select();
@@ -206,6 +234,12 @@ int Startup::run(int argc, char *argv[])
     QObject::connect(&session, &TrainingSession::signalStateChanged, &guardian, tellGuardian);
     QObject::connect(&fesLink, &FesLink::signalOutputsMayBeOnChanged, &guardian, tellGuardian);
     Services services{fesLink, gameLink, session, guardian};
+
+    // The clinic server, when config.xml names one: its own thread, never in the pages' way.
+    ST_DataBaseConfig serverConfig;
+    ConfigManager::getInstance()->getDataBaseConfig(serverConfig);
+    SyncService clinicSync(SyncSettings::fromConfig(serverConfig), QString::fromLatin1(kDatabaseFile));
+    clinicSync.start();
 
     FesQuitSwitch::install(&app);
     LinkWarningPresenter::install(&app);

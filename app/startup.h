@@ -21,6 +21,9 @@ public:
     static constexpr int kDailyBackupCheckMs = 60 * 60 * 1000;
 
     static int run(int argc, char *argv[]);
+    // `rotaflex --init-server`: creates or upgrades the clinic server's schema named by
+    // config.xml and ends; 0 when it is up to date, 1 when the server refused, 2 without one.
+    static int initServer(int argc, char *argv[]);
 
     // The style sheet as start-up applies it: Latin-1 up to the first zero byte.
     static bool applyStyleSheet();

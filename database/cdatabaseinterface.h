@@ -37,8 +37,15 @@ public:
     bool createTable(const QString &table, const QMap<QString, QString> &columns);
     bool tableExists(const QString &table);
 
+signals:
+    // A change was stored (a statement outside a transaction, or a commit): the clinic sync
+    // pushes it soon after.
+    void signalDataChanged();
+
 private:
     CDatabaseInterface();
+    bool noteWrite(bool ok);
 
     MySqlDataBase *m_dataBase = nullptr;
+    bool m_inTransaction = false;
 };

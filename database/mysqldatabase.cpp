@@ -35,7 +35,9 @@ bool MySqlDataBase::openDB(const QString &dbName, const QString &dbType)
     // here instead of at the first save. FULL keeps the last committed report after a power cut.
     if (m_db.driverName() == QLatin1String("QSQLITE")) {
         if (!m_query.exec(QStringLiteral("PRAGMA schema_version"))
-            || !m_query.exec(QStringLiteral("PRAGMA synchronous = FULL"))) {
+            || !m_query.exec(QStringLiteral("PRAGMA synchronous = FULL"))
+            // The clinic sync writes from a connection of its own, in short transactions.
+            || !m_query.exec(QStringLiteral("PRAGMA busy_timeout = 3000"))) {
             m_lastError = m_query.lastError().text();
             m_query = QSqlQuery();
             m_db.close();

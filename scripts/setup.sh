@@ -10,7 +10,7 @@ packages=(
   libqt5serialport5-dev libqt5charts5-dev qtmultimedia5-dev qtconnectivity5-dev
   libqt5x11extras5-dev libqt5svg5-dev libxcb1-dev libpulse-dev libasound2-dev
   # run
-  libqt5sql5-sqlite libqt5multimedia5-plugins libqt5multimediagsttools5
+  libqt5sql5-sqlite libqt5sql5-psql libqt5multimedia5-plugins libqt5multimediagsttools5
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-alsa
   qttranslations5-l10n pulseaudio-utils fonts-noto-cjk
   # exported reports: a CJK font whose characters read back as themselves (no radical aliases)
@@ -18,6 +18,8 @@ packages=(
   # tests, simulators, generators and fuzzing
   xvfb xauth x11-utils x11-apps socat sqlite3 poppler-utils espeak-ng sox libsox-fmt-mp3 lame
   dbus pulseaudio clang libclang-rt-14-dev imagemagick
+  # a throw-away clinic server for the sync tests (initdb, pg_ctl, psql)
+  postgresql
   # private loopback of each test (tests/isolated.sh)
   iproute2
   # the Debian packages: dependencies from the binaries, and Debian's package checker

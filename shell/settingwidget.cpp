@@ -11,6 +11,7 @@
 #include "fes/feslink.h"
 #include "fes/maiboxueyangdialog.h"
 #include "shell/torquedialog.h"
+#include "sync/syncservice.h"
 #include "training/icemodule.h"
 #include "ui_settingwidget.h"
 #include "users/operatoraccount.h"
@@ -74,6 +75,13 @@ SettingWidget::SettingWidget(QWidget *parent)
     m_tabGroup->addButton(ui->secretManage_Btn, kPasswordTab);
     m_tabGroup->addButton(ui->productMsg_Btn, kProductTab);
     showTab(kSystemTab);
+
+    // The clinic server: where it is, how the sync stands, and a sync at once.
+    if (SyncService *sync = SyncService::current()) {
+        connect(sync, &SyncService::signalStatusChanged, this, &SettingWidget::showSyncStatus);
+        connect(ui->syncNow_Btn, &QPushButton::clicked, sync, &SyncService::slotSyncNow);
+    }
+    showSyncStatus();
 
     m_checkTimer = new QTimer(this);
     m_checkTimer->setObjectName(QStringLiteral("check_Timer"));
@@ -284,6 +292,7 @@ void SettingWidget::changeEvent(QEvent *event)
         applyLanguageLook(LanguageManager::getInstance()->getLanguage());
         showFesEnabled();
         showOximeterState();
+        showSyncStatus();
     }
     QWidget::changeEvent(event);
 }
@@ -393,4 +402,18 @@ void SettingWidget::on_restore_Btn_clicked()
     }
     showNotice(result.ok ? tr("数据已恢复。被替换的文件保存在 %1").arg(QDir::toNativeSeparators(result.folder))
                          : tr("恢复失败：%1").arg(result.problem));
+}
+
+void SettingWidget::showSyncStatus()
+{
+    SyncService *sync = SyncService::current();
+    const SyncStatus status = sync ? sync->status() : SyncStatus();
+    const bool on = status.state != SyncStatus::State::Off;
+    ui->syncServer_Label->setText(on ? tr("服务器：%1").arg(status.server) : tr("未设置服务器"));
+    ui->syncState_Label->setText(status.text());
+    ui->lastSync_Label->setText(status.lastSync.isValid()
+                                    ? tr("上次同步：%1").arg(status.lastSync.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")))
+                                    : tr("上次同步：无"));
+    ui->lastSync_Label->setVisible(on);
+    ui->syncNow_Btn->setEnabled(on);
 }

@@ -56,6 +56,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void showSyncStatus();
     void hideEvent(QHideEvent *event) override;
     void changeEvent(QEvent *event) override;
 

@@ -5,6 +5,7 @@
 #include "comm/ccommunicateapi.h"
 #include "platform/systempower.h"
 #include "shell/sounddialog.h"
+#include "sync/syncservice.h"
 #include "training/icemodule.h"
 #include "ui_titlewidget.h"
 #include "users/loginwidget.h"
@@ -60,6 +61,18 @@ TitleWidget::TitleWidget(QWidget *parent)
     connect(m_statusTimer, &QTimer::timeout, this, &TitleWidget::slotCheckTimer);
     m_statusTimer->start(kStatusIntervalMs);
     slotCheckTimer();
+
+    SyncService *sync = SyncService::current();
+    if (sync)
+        connect(sync, &SyncService::signalStatusChanged, this, &TitleWidget::showSyncStatus);
+    showSyncStatus(sync ? sync->status() : SyncStatus());
+}
+
+void TitleWidget::showSyncStatus(const SyncStatus &status)
+{
+    ui->syncIcon_Label->setPixmap(QPixmap(status.iconPath()));
+    ui->syncState_Label->setText(status.text());
+    ui->syncState_Label->setToolTip(status.lastError);
 }
 
 TitleWidget::~TitleWidget() = default;
@@ -187,6 +200,8 @@ void TitleWidget::changeEvent(QEvent *event)
         ui->retranslateUi(this);
         setTitleByPage(m_page);
         slotCheckTimer();
+        SyncService *sync = SyncService::current();
+        showSyncStatus(sync ? sync->status() : SyncStatus());
     }
     QWidget::changeEvent(event);
 }

@@ -9,6 +9,7 @@
 #include <memory>
 
 class QTimer;
+struct SyncStatus;
 class SoundDialog;
 
 namespace Ui {
@@ -34,6 +35,8 @@ public:
     void setFesFlag(int8_t flag);
     int8_t fesFlag() const { return m_fesFlag; }
     void setUserName(const QString &name);
+    // The clinic sync's icon and word.
+    void showSyncStatus(const SyncStatus &status);
 
     // Renders the bar into application directory + kUpPictureFolder + kUpPictureFile.
     bool saveUpPicture();

@@ -1,6 +1,7 @@
 #include "app/configmanager.h"
 #include "app/guardedxmlreader.h"
 #include "common/testworkdir.h"
+#include "sync/syncsettings.h"
 
 #include <QHash>
 #include <QtTest>
@@ -115,6 +116,50 @@ private slots:
         ConfigManager config;
         QVERIFY(config.readConfigData(xml));
         QCOMPARE(config.getClinicName(), clinic);
+    }
+
+    // Faults caught: a server that is asked for although the address is empty; the optional
+    // attributes ignored or their defaults wrong; an unknown TLS mode passed on to the driver.
+    void clinicServerSettings_data()
+    {
+        QTest::addColumn<QString>("element");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<QString>("trainer");
+        QTest::addColumn<quint16>("port");
+        QTest::addColumn<QString>("sslMode");
+        QTest::newRow("empty address: off") << R"(<dataBase IP="" port="5432"/>)" << false << "rotaflex"
+                                            << "" << quint16(5432) << "prefer";
+        QTest::newRow("defaults") << R"(<dataBase IP="10.1.1.5" port="0"/>)" << true << "rotaflex" << ""
+                                  << quint16(5432) << "prefer";
+        // Catches the blank that earlier files shipped taken for a server on this PC.
+        QTest::newRow("old shipped blank: off") << R"(<dataBase IP="127.0.0.1" port="0"/>)" << false << "rotaflex"
+                                                << "" << quint16(5432) << "prefer";
+        QTest::newRow("all given") << R"(<dataBase IP="10.1.1.5" port="6543" name="clinic" trainer="Bay 2" sslmode="require"/>)"
+                                   << true << "clinic" << "Bay 2" << quint16(6543) << "require";
+    }
+
+    void clinicServerSettings()
+    {
+        QFETCH(QString, element);
+        QFETCH(bool, enabled);
+        QFETCH(QString, database);
+        QFETCH(QString, trainer);
+        QFETCH(quint16, port);
+        QFETCH(QString, sslMode);
+        ConfigManager config;
+        QVERIFY(config.readConfigData(QStringLiteral("<config>%1</config>").arg(element).toUtf8()));
+        ST_DataBaseConfig db;
+        QCOMPARE(config.getDataBaseConfig(db), !element.contains(QLatin1String("IP=\"\"")));
+        const SyncSettings settings = SyncSettings::fromConfig(db);
+        QCOMPARE(settings.enabled(), enabled);
+        QCOMPARE(settings.database, database);
+        QCOMPARE(settings.port, port);
+        QCOMPARE(settings.sslMode, sslMode);
+        // Without a name the trainer is known by its host name.
+        QVERIFY(!settings.trainer.isEmpty());
+        if (!trainer.isEmpty())
+            QCOMPARE(settings.trainer, trainer);
     }
 
     void numbersKeepTheirLowBits_data()

@@ -731,8 +731,10 @@ void tst_Database::missingTablesAreMadeInOneGo()
     QVERIFY2(DatabaseSchema::createTables(m_facade, &created), qPrintable(m_facade->getLastError()));
     QCOMPARE(created.size(), 4);
     QVERIFY(DatabaseSchema::missingTables(m_facade, &ok).isEmpty());
+    // The table that was there keeps its columns; only the versioned steps add theirs (the
+    // clinic sync's identity, edit time and trainer).
     QCOMPARE(textColumn(readRows(*m_facade, QStringLiteral("PRAGMA table_info(PatientTable)")), QStringLiteral("name")),
-             QStringList{QStringLiteral("ID")});
+             (QStringList{QStringLiteral("ID"), QStringLiteral("UUID"), QStringLiteral("updatedAt"), QStringLiteral("trainer")}));
 
     QVERIFY(m_facade->openDB(dbPath(*m_schemaDir), kDriver));
 }
@@ -740,13 +742,31 @@ void tst_Database::missingTablesAreMadeInOneGo()
 // Catches a table column that no record field writes, or a field that has no column.
 void tst_Database::createdTablesHoldExactlyTheRecordColumns()
 {
+    // Beside the record fields, the clinic sync's bookkeeping: nothing else.
+    const QStringList edited{QStringLiteral("trainer"), QStringLiteral("updatedAt")};
+    QStringList patient = PatientToVariantMap({}).keys() + edited + QStringList{QStringLiteral("UUID")};
+    QStringList param = TrainParamToVariantMap({}).keys() + edited;
+    patient.sort();
+    param.sort();
     const QMap<QString, QStringList> expected{
-        {QStringLiteral("PatientTable"), PatientToVariantMap({}).keys()},
+        {QStringLiteral("PatientTable"), patient},
         {QStringLiteral("TrainRecordTable"), TrainRecordToVariantMap({}).keys()},
         {QStringLiteral("TrainReportTable"), TrainReportToVariantMap({}).keys()},
-        {QStringLiteral("TrainParamTable"), TrainParamToVariantMap({}).keys()},
+        {QStringLiteral("TrainParamTable"), param},
         {QStringLiteral("BLEDeviceMsg"), BLEDeviceToVariantMap({}).keys()},
         {QLatin1String(DatabaseMigration::kNumberMarkTable), {QStringLiteral("highest"), QStringLiteral("name")}},
+        {QStringLiteral("NumberBlockTable"), {QStringLiteral("first"), QStringLiteral("last"), QStringLiteral("next")}},
+        {QStringLiteral("SyncConflict"),
+         {QStringLiteral("id"), QStringLiteral("losingRow"), QStringLiteral("losingTrainer"), QStringLiteral("losingUpdatedAt"),
+          QStringLiteral("recordedAt"), QStringLiteral("rowKey"), QStringLiteral("tableName"),
+          QStringLiteral("winningTrainer"), QStringLiteral("winningUpdatedAt")}},
+        {QStringLiteral("SyncControl"),
+         {QStringLiteral("applying"), QStringLiteral("enabled"), QStringLiteral("id"), QStringLiteral("trainer")}},
+        {QStringLiteral("SyncMeta"), {QStringLiteral("key"), QStringLiteral("value")}},
+        {QStringLiteral("SyncOutbox"),
+         {QStringLiteral("base"), QStringLiteral("op"), QStringLiteral("rowKey"), QStringLiteral("seq"),
+          QStringLiteral("tableName"), QStringLiteral("uuid")}},
+        {QStringLiteral("sqlite_sequence"), {QStringLiteral("name"), QStringLiteral("seq")}},
     };
     const QList<QVariantMap> tables =
         readRows(*m_facade, QStringLiteral("select name from sqlite_master where type = 'table' order by name"));
@@ -774,7 +794,8 @@ void tst_Database::createdIndexesCoverTheLookups()
         covered << index.value("tbl_name").toString() + QLatin1Char('(') + columns.join(QLatin1Char(',')) + QLatin1Char(')');
     }
     covered.sort();
-    QCOMPARE(covered, QStringList({"TrainParamTable(ID)", "TrainRecordTable(ID,startTime)",
+    QCOMPARE(covered, QStringList({"PatientTable(UUID)", "SyncOutbox(tableName,seq)", "TrainParamTable(ID)",
+                                   "TrainRecordTable(ID,startTime)",
                                    "TrainRecordTable(ID,startTimeStr)", "TrainRecordTable(startTimeStr)",
                                    "TrainReportTable(ID,startTimeStr)", "TrainReportTable(startTimeStr)"}));
 }

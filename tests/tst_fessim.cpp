@@ -1048,9 +1048,15 @@ private slots:
         {
             DbReader db(dir.filePath(kDbFile));
             QVERIFY(db.isOpen());
-            QCOMPARE(db.tables(), (QStringList{QStringLiteral("BLEDeviceMsg"), QStringLiteral("NumberMarkTable"),
-                                               QStringLiteral("PatientTable"), QStringLiteral("TrainParamTable"),
-                                               QStringLiteral("TrainRecordTable"), QStringLiteral("TrainReportTable")}));
+            // SQLite's own counter table of the sync outbox may or may not be listed by the driver.
+            QStringList tables = db.tables();
+            tables.removeOne(QStringLiteral("sqlite_sequence"));
+            QCOMPARE(tables, (QStringList{QStringLiteral("BLEDeviceMsg"), QStringLiteral("NumberBlockTable"),
+                                          QStringLiteral("NumberMarkTable"), QStringLiteral("PatientTable"),
+                                          QStringLiteral("SyncConflict"), QStringLiteral("SyncControl"),
+                                          QStringLiteral("SyncMeta"), QStringLiteral("SyncOutbox"),
+                                          QStringLiteral("TrainParamTable"), QStringLiteral("TrainRecordTable"),
+                                          QStringLiteral("TrainReportTable")}));
             QCOMPARE(db.rows(QStringLiteral("select deviceNo, deviceMac from BLEDeviceMsg order by deviceNo")),
                      (QStringList{QStringLiteral("1|A1B2C3D4E5F6"), QStringLiteral("2|A1B2C3D4E5F7")}));
         }
@@ -1061,7 +1067,9 @@ private slots:
         QVERIFY2(!again.contains(QStringLiteral("new database")), qPrintable(again));
         DbReader db(dir.filePath(kDbFile));
         QCOMPARE(db.rows(QStringLiteral("select count(*) from BLEDeviceMsg")), QStringList{QStringLiteral("2")});
-        QCOMPARE(db.tables().size(), 6);
+        QStringList tables = db.tables();
+        tables.removeOne(QStringLiteral("sqlite_sequence"));
+        QCOMPARE(tables.size(), 11);
     }
 
     void seedLeavesExistingRowsAlone()

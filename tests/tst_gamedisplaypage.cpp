@@ -234,6 +234,9 @@ private slots:
         timer("heartTimer")->setInterval(3600 * 1000);
         timer("countDownTimer")->setInterval(3600 * 1000);
         m_page->show();
+        // The session's first heartbeat goes out at once, from the event loop: it is awaited
+        // here, or it lands in the first count that a test makes.
+        QTRY_VERIFY(!sent(kCmdHeartBeat).isEmpty());
         clearSent();
         m_fes->sentFrames(20);
     }

@@ -112,6 +112,14 @@ private:
     }
 
     // "name:column,column" for every table, sorted.
+    // The clinic sync's bookkeeping that every file gets with its tables.
+    const QStringList kSyncTables{
+        QStringLiteral("NumberBlockTable:first,last,next"),
+        QStringLiteral("SyncConflict:id,tableName,rowKey,losingRow,losingUpdatedAt,losingTrainer,winningUpdatedAt,"
+                       "winningTrainer,recordedAt"),
+        QStringLiteral("SyncControl:id,enabled,applying,trainer"), QStringLiteral("SyncMeta:key,value"),
+        QStringLiteral("SyncOutbox:seq,tableName,rowKey,op,uuid,base"), QStringLiteral("sqlite_sequence:name,seq")};
+
     static QStringList schema(const QString &path)
     {
         QStringList tables;
@@ -356,12 +364,12 @@ private slots:
         TestWorkDir dir;
         prepareFiles(dir);
         QString patientTable = QStringLiteral(
-            "PatientTable:ID,age,birthday,bodyIndex,markMsg,name,phone,sex");
+            "PatientTable:ID,age,birthday,bodyIndex,markMsg,name,phone,sex,UUID,updatedAt,trainer");
         if (startFrom == KilledFirstStart)
             leaveKilledFirstStart(dir);
         if (startFrom == SomeTablesMissing) {
             execAll(dbPath(dir), {QStringLiteral("create table PatientTable (ID INTEGER, name TEXT)")});
-            patientTable = QStringLiteral("PatientTable:ID,name");
+            patientTable = QStringLiteral("PatientTable:ID,name,UUID,updatedAt,trainer");
         }
 
         QProcess process;
@@ -372,6 +380,8 @@ private slots:
 
         QStringList tables = schema(dbPath(dir));
         QVERIFY(tables.removeOne(QStringLiteral("NumberMarkTable:name,highest")));
+        for (const QString &bookkeeping : kSyncTables)
+            QVERIFY2(tables.removeOne(bookkeeping), qPrintable(bookkeeping));
         QCOMPARE(tables.size(), 5);
         QCOMPARE(tables.at(0), QStringLiteral("BLEDeviceMsg:deviceMac,deviceNo"));
         QCOMPARE(tables.at(1), patientTable);
@@ -487,7 +497,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(guardHeld(), 15000);
         QCOMPARE(process.state(), QProcess::Running);
         stop(process);
-        QCOMPARE(schema(dbPath(dir)).size(), 6);
+        QCOMPARE(schema(dbPath(dir)).size(), 6 + kSyncTables.size());
     }
 
     void databaseIsTheOwnersAlone_data()

@@ -363,108 +363,6 @@
     </message>
 </context>
 <context>
-    <name>DataBackup</name>
-    <message>
-        <source>无法复制 %1：%2</source>
-        <translation>无法复制 %1：%2</translation>
-    </message>
-    <message>
-        <source>备份位置不存在：%1</source>
-        <translation>备份位置不存在：%1</translation>
-    </message>
-    <message>
-        <source>没有数据库文件：%1</source>
-        <translation>没有数据库文件：%1</translation>
-    </message>
-    <message>
-        <source>无法在 %1 中创建备份文件夹</source>
-        <translation>无法在 %1 中创建备份文件夹</translation>
-    </message>
-    <message>
-        <source>无法打开数据库：%1</source>
-        <translation>无法打开数据库：%1</translation>
-    </message>
-    <message>
-        <source>数据库复制失败：%1</source>
-        <translation>数据库复制失败：%1</translation>
-    </message>
-    <message>
-        <source>无法完成备份文件夹 %1</source>
-        <translation>无法完成备份文件夹 %1</translation>
-    </message>
-    <message>
-        <source>无法创建文件夹 %1</source>
-        <translation>无法创建文件夹 %1</translation>
-    </message>
-    <message>
-        <source>%1 中没有备份的数据库</source>
-        <translation>%1 中没有备份的数据库</translation>
-    </message>
-    <message>
-        <source>备份的数据库无法打开：%1</source>
-        <translation>备份的数据库无法打开：%1</translation>
-    </message>
-    <message>
-        <source>备份的数据库已损坏：%1</source>
-        <translation>备份的数据库已损坏：%1</translation>
-    </message>
-    <message>
-        <source>备份的数据库中没有患者数据表</source>
-        <translation>备份的数据库中没有患者数据表</translation>
-    </message>
-    <message>
-        <source>备份的数据库无法读取：%1</source>
-        <translation>备份的数据库无法读取：%1</translation>
-    </message>
-    <message>
-        <source>备份来自较新版本的程序，本程序无法使用</source>
-        <translation>备份来自较新版本的程序，本程序无法使用</translation>
-    </message>
-    <message>
-        <source>无法移走 %1</source>
-        <translation>无法移走 %1</translation>
-    </message>
-    <message>
-        <source>无法放入 %1</source>
-        <translation>无法放入 %1</translation>
-    </message>
-</context>
-<context>
-    <name>DataCommand</name>
-    <message>
-        <source>用法：rotaflex --backup 目标文件夹，或 rotaflex --restore 备份文件夹</source>
-        <translation>用法：rotaflex --backup 目标文件夹，或 rotaflex --restore 备份文件夹</translation>
-    </message>
-    <message>
-        <source>备份失败：%1</source>
-        <translation>备份失败：%1</translation>
-    </message>
-    <message>
-        <source>备份完成：%1</source>
-        <translation>备份完成：%1</translation>
-    </message>
-    <message>
-        <source>程序正在运行，请先退出程序再恢复数据</source>
-        <translation>程序正在运行，请先退出程序再恢复数据</translation>
-    </message>
-    <message>
-        <source>恢复失败：%1</source>
-        <translation>恢复失败：%1</translation>
-    </message>
-    <message>
-        <source>请输入操作员密码：</source>
-        <translation>请输入操作员密码：</translation>
-    </message>
-    <message>
-        <source>密码错误，未恢复任何数据</source>
-        <translation>密码错误，未恢复任何数据</translation>
-    </message>
-    <message>
-        <source>恢复完成，被替换的文件保存在 %1</source>
-        <translation>恢复完成，被替换的文件保存在 %1</translation>
-    </message>
-</context>
-<context>
     <name>DefaultPatientDialog</name>
     <message>
         <source>提示</source>
@@ -1306,13 +1204,6 @@
     </message>
 </context>
 <context>
-    <name>RecordTexts</name>
-    <message>
-        <source>%1 分钟</source>
-        <translation>%1 分钟</translation>
-    </message>
-</context>
-<context>
     <name>ReportDialogBase</name>
     <message>
         <source>女</source>
@@ -1333,6 +1224,10 @@
     <message>
         <source>保存文件</source>
         <translation>保存文件</translation>
+    </message>
+    <message>
+        <source>*.pdf</source>
+        <translation>*.pdf</translation>
     </message>
     <message>
         <source>导出文件</source>
@@ -1365,137 +1260,6 @@
     <message>
         <source>训练数据仍在此窗口中。请检查电脑的磁盘空间后再点击“保存”，或先点击“导出”存为 PDF 文件；仍无法保存时，请联系技术人员。</source>
         <translation>训练数据仍在此窗口中。请检查电脑的磁盘空间后再点击“保存”，或先点击“导出”存为 PDF 文件；仍无法保存时，请联系技术人员。</translation>
-    </message>
-</context>
-<context>
-    <name>ReportExport</name>
-    <message>
-        <source>上下肢主被动康复训练仪报告</source>
-        <translation>上下肢主被动康复训练仪报告</translation>
-    </message>
-    <message>
-        <source>患者</source>
-        <translation>患者</translation>
-    </message>
-    <message>
-        <source>姓名：</source>
-        <translation>姓名：</translation>
-    </message>
-    <message>
-        <source>患者编号</source>
-        <translation>患者编号</translation>
-    </message>
-    <message>
-        <source>性别：</source>
-        <translation>性别：</translation>
-    </message>
-    <message>
-        <source>女</source>
-        <translation>女</translation>
-    </message>
-    <message>
-        <source>男</source>
-        <translation>男</translation>
-    </message>
-    <message>
-        <source>年龄：</source>
-        <translation>年龄：</translation>
-    </message>
-    <message>
-        <source>电话：</source>
-        <translation>电话：</translation>
-    </message>
-    <message>
-        <source>备注：</source>
-        <translation>备注：</translation>
-    </message>
-    <message>
-        <source>训练</source>
-        <translation>训练</translation>
-    </message>
-    <message>
-        <source>开始时间</source>
-        <translation>开始时间</translation>
-    </message>
-    <message>
-        <source>训练时长</source>
-        <translation>训练时长</translation>
-    </message>
-    <message>
-        <source>训练模式</source>
-        <translation>训练模式</translation>
-    </message>
-    <message>
-        <source>训练部位：</source>
-        <translation>训练部位：</translation>
-    </message>
-    <message>
-        <source>结束原因:</source>
-        <translation>结束原因:</translation>
-    </message>
-    <message>
-        <source>训练距离(m)</source>
-        <translation>训练距离(m)</translation>
-    </message>
-    <message>
-        <source>痉挛次数</source>
-        <translation>痉挛次数</translation>
-    </message>
-    <message>
-        <source>平均速度(r/min)</source>
-        <translation>平均速度(r/min)</translation>
-    </message>
-    <message>
-        <source>最大速度(r/min)</source>
-        <translation>最大速度(r/min)</translation>
-    </message>
-    <message>
-        <source>平均阻力(档)</source>
-        <translation>平均阻力(档)</translation>
-    </message>
-    <message>
-        <source>最大阻力(档)</source>
-        <translation>最大阻力(档)</translation>
-    </message>
-    <message>
-        <source>平衡度</source>
-        <translation>平衡度</translation>
-    </message>
-    <message>
-        <source>左平衡</source>
-        <translation>左平衡</translation>
-    </message>
-    <message>
-        <source>右平衡</source>
-        <translation>右平衡</translation>
-    </message>
-    <message>
-        <source>主被动时间占比</source>
-        <translation>主被动时间占比</translation>
-    </message>
-    <message>
-        <source>主动时间</source>
-        <translation>主动时间</translation>
-    </message>
-    <message>
-        <source>被动时间</source>
-        <translation>被动时间</translation>
-    </message>
-    <message>
-        <source>主被动距离占比</source>
-        <translation>主被动距离占比</translation>
-    </message>
-    <message>
-        <source>主动距离</source>
-        <translation>主动距离</translation>
-    </message>
-    <message>
-        <source>被动距离</source>
-        <translation>被动距离</translation>
-    </message>
-    <message>
-        <source>导出时间：%1</source>
-        <translation>导出时间：%1</translation>
     </message>
 </context>
 <context>
@@ -1703,40 +1467,28 @@
         <translation>已连接</translation>
     </message>
     <message>
-        <source>数据备份</source>
-        <translation>数据备份</translation>
+        <source>诊所服务器</source>
+        <translation>诊所服务器</translation>
     </message>
     <message>
-        <source>备份数据</source>
-        <translation>备份数据</translation>
+        <source>立即同步</source>
+        <translation>立即同步</translation>
     </message>
     <message>
-        <source>恢复数据</source>
-        <translation>恢复数据</translation>
+        <source>服务器：%1</source>
+        <translation>服务器：%1</translation>
     </message>
     <message>
-        <source>选择备份位置</source>
-        <translation>选择备份位置</translation>
+        <source>未设置服务器</source>
+        <translation>未设置服务器</translation>
     </message>
     <message>
-        <source>数据已备份到 %1</source>
-        <translation>数据已备份到 %1</translation>
+        <source>上次同步：%1</source>
+        <translation>上次同步：%1</translation>
     </message>
     <message>
-        <source>备份失败：%1</source>
-        <translation>备份失败：%1</translation>
-    </message>
-    <message>
-        <source>选择要恢复的备份文件夹</source>
-        <translation>选择要恢复的备份文件夹</translation>
-    </message>
-    <message>
-        <source>恢复失败：%1</source>
-        <translation>恢复失败：%1</translation>
-    </message>
-    <message>
-        <source>数据已恢复。被替换的文件保存在 %1</source>
-        <translation>数据已恢复。被替换的文件保存在 %1</translation>
+        <source>上次同步：无</source>
+        <translation>上次同步：无</translation>
     </message>
 </context>
 <context>
@@ -1839,42 +1591,22 @@
     </message>
 </context>
 <context>
-    <name>TargetChooserDialog</name>
+    <name>SyncStatus</name>
     <message>
-        <source>选择保存位置</source>
-        <translation>选择保存位置</translation>
+        <source>同步关闭</source>
+        <translation>同步关闭</translation>
     </message>
     <message>
-        <source>文件名</source>
-        <translation>文件名</translation>
+        <source>已同步</source>
+        <translation>已同步</translation>
     </message>
     <message>
-        <source>其他文件夹</source>
-        <translation>其他文件夹</translation>
+        <source>%1 条待同步</source>
+        <translation>%1 条待同步</translation>
     </message>
     <message>
-        <source>取消</source>
-        <translation>取消</translation>
-    </message>
-    <message>
-        <source>确认</source>
-        <translation>确认</translation>
-    </message>
-    <message>
-        <source>文档</source>
-        <translation>文档</translation>
-    </message>
-    <message>
-        <source>主文件夹</source>
-        <translation>主文件夹</translation>
-    </message>
-    <message>
-        <source>已有同名文件，保存将替换它</source>
-        <translation>已有同名文件，保存将替换它</translation>
-    </message>
-    <message>
-        <source>移动磁盘 %1</source>
-        <translation>移动磁盘 %1</translation>
+        <source>服务器无法连接（自 %1 起）</source>
+        <translation>服务器无法连接（自 %1 起）</translation>
     </message>
 </context>
 <context>
@@ -1938,14 +1670,6 @@
         <source>确认</source>
         <translation>确认</translation>
     </message>
-    <message>
-        <source>恢复数据</source>
-        <translation>恢复数据</translation>
-    </message>
-    <message>
-        <source>请输入密码以恢复数据；当前数据将另存后被替换</source>
-        <translation>请输入密码以恢复数据；当前数据将另存后被替换</translation>
-    </message>
 </context>
 <context>
     <name>TrainManager</name>
@@ -1972,10 +1696,6 @@
     <message>
         <source>退出</source>
         <translation>退出</translation>
-    </message>
-    <message>
-        <source>患者管理</source>
-        <translation>患者管理</translation>
     </message>
 </context>
 <context>
@@ -2041,6 +1761,10 @@
         <translation>训练日期</translation>
     </message>
     <message>
+        <source>训练时长(min)</source>
+        <translation>训练时长(min)</translation>
+    </message>
+    <message>
         <source>训练模式</source>
         <translation>训练模式</translation>
     </message>
@@ -2079,10 +1803,6 @@
     <message>
         <source>结束原因</source>
         <translation>结束原因</translation>
-    </message>
-    <message>
-        <source>训练时长</source>
-        <translation>训练时长</translation>
     </message>
 </context>
 <context>
@@ -2733,18 +2453,6 @@
         <source>编辑用户</source>
         <translation>编辑用户</translation>
     </message>
-    <message>
-        <source>未知</source>
-        <translation>未知</translation>
-    </message>
-    <message>
-        <source>已有姓名和生日相同的患者：%1，生日 %2，编号 %3。是同一位患者时，请取消并在列表中选择该患者。</source>
-        <translation>已有姓名和生日相同的患者：%1，生日 %2，编号 %3。是同一位患者时，请取消并在列表中选择该患者。</translation>
-    </message>
-    <message>
-        <source>仍然保存</source>
-        <translation>仍然保存</translation>
-    </message>
 </context>
 <context>
     <name>UserManager</name>
@@ -2791,14 +2499,6 @@
     <message>
         <source>未查到该用户信息</source>
         <translation>未查到该用户信息</translation>
-    </message>
-    <message>
-        <source>未找到匹配的患者</source>
-        <translation>未找到匹配的患者</translation>
-    </message>
-    <message>
-        <source>请先选择患者</source>
-        <translation>请先选择患者</translation>
     </message>
 </context>
 <context>

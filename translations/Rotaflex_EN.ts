@@ -363,108 +363,6 @@
     </message>
 </context>
 <context>
-    <name>DataBackup</name>
-    <message>
-        <source>无法复制 %1：%2</source>
-        <translation>Cannot copy %1: %2</translation>
-    </message>
-    <message>
-        <source>备份位置不存在：%1</source>
-        <translation>The backup location does not exist: %1</translation>
-    </message>
-    <message>
-        <source>没有数据库文件：%1</source>
-        <translation>There is no database file: %1</translation>
-    </message>
-    <message>
-        <source>无法在 %1 中创建备份文件夹</source>
-        <translation>Cannot create the backup folder in %1</translation>
-    </message>
-    <message>
-        <source>无法打开数据库：%1</source>
-        <translation>Cannot open the database: %1</translation>
-    </message>
-    <message>
-        <source>数据库复制失败：%1</source>
-        <translation>Copying the database failed: %1</translation>
-    </message>
-    <message>
-        <source>无法完成备份文件夹 %1</source>
-        <translation>Cannot complete the backup folder %1</translation>
-    </message>
-    <message>
-        <source>无法创建文件夹 %1</source>
-        <translation>Cannot create the folder %1</translation>
-    </message>
-    <message>
-        <source>%1 中没有备份的数据库</source>
-        <translation>There is no backed-up database in %1</translation>
-    </message>
-    <message>
-        <source>备份的数据库无法打开：%1</source>
-        <translation>The backed-up database cannot be opened: %1</translation>
-    </message>
-    <message>
-        <source>备份的数据库已损坏：%1</source>
-        <translation>The backed-up database is damaged: %1</translation>
-    </message>
-    <message>
-        <source>备份的数据库中没有患者数据表</source>
-        <translation>The backed-up database has no patient table</translation>
-    </message>
-    <message>
-        <source>备份的数据库无法读取：%1</source>
-        <translation>The backed-up database cannot be read: %1</translation>
-    </message>
-    <message>
-        <source>备份来自较新版本的程序，本程序无法使用</source>
-        <translation>The backup comes from a newer version of the program and cannot be used by this one</translation>
-    </message>
-    <message>
-        <source>无法移走 %1</source>
-        <translation>Cannot move %1 aside</translation>
-    </message>
-    <message>
-        <source>无法放入 %1</source>
-        <translation>Cannot put %1 in place</translation>
-    </message>
-</context>
-<context>
-    <name>DataCommand</name>
-    <message>
-        <source>用法：rotaflex --backup 目标文件夹，或 rotaflex --restore 备份文件夹</source>
-        <translation>Usage: rotaflex --backup TARGET-FOLDER, or rotaflex --restore BACKUP-FOLDER</translation>
-    </message>
-    <message>
-        <source>备份失败：%1</source>
-        <translation>Backup failed: %1</translation>
-    </message>
-    <message>
-        <source>备份完成：%1</source>
-        <translation>Backup made: %1</translation>
-    </message>
-    <message>
-        <source>程序正在运行，请先退出程序再恢复数据</source>
-        <translation>The program is running; end it before restoring data</translation>
-    </message>
-    <message>
-        <source>恢复失败：%1</source>
-        <translation>Restore failed: %1</translation>
-    </message>
-    <message>
-        <source>请输入操作员密码：</source>
-        <translation>Operator password:</translation>
-    </message>
-    <message>
-        <source>密码错误，未恢复任何数据</source>
-        <translation>Wrong password; nothing was restored</translation>
-    </message>
-    <message>
-        <source>恢复完成，被替换的文件保存在 %1</source>
-        <translation>Restored; the replaced files are kept in %1</translation>
-    </message>
-</context>
-<context>
     <name>DefaultPatientDialog</name>
     <message>
         <source>提示</source>
@@ -1306,13 +1204,6 @@
     </message>
 </context>
 <context>
-    <name>RecordTexts</name>
-    <message>
-        <source>%1 分钟</source>
-        <translation>%1 min</translation>
-    </message>
-</context>
-<context>
     <name>ReportDialogBase</name>
     <message>
         <source>女</source>
@@ -1333,6 +1224,10 @@
     <message>
         <source>保存文件</source>
         <translation>Save File</translation>
+    </message>
+    <message>
+        <source>*.pdf</source>
+        <translation>*.pdf</translation>
     </message>
     <message>
         <source>导出文件</source>
@@ -1365,137 +1260,6 @@
     <message>
         <source>训练数据仍在此窗口中。请检查电脑的磁盘空间后再点击“保存”，或先点击“导出”存为 PDF 文件；仍无法保存时，请联系技术人员。</source>
         <translation>The training data are still in this window. Check the computer's free disk space and tap "Save" again, or tap "Export" to keep it as a PDF file first; if it still cannot be saved, call the technician.</translation>
-    </message>
-</context>
-<context>
-    <name>ReportExport</name>
-    <message>
-        <source>上下肢主被动康复训练仪报告</source>
-        <translation>Rehabilitation Training Report</translation>
-    </message>
-    <message>
-        <source>患者</source>
-        <translation>Patient</translation>
-    </message>
-    <message>
-        <source>姓名：</source>
-        <translation>Name:</translation>
-    </message>
-    <message>
-        <source>患者编号</source>
-        <translation>Patient number</translation>
-    </message>
-    <message>
-        <source>性别：</source>
-        <translation>Sex:</translation>
-    </message>
-    <message>
-        <source>女</source>
-        <translation>Female</translation>
-    </message>
-    <message>
-        <source>男</source>
-        <translation>Male</translation>
-    </message>
-    <message>
-        <source>年龄：</source>
-        <translation>Age:</translation>
-    </message>
-    <message>
-        <source>电话：</source>
-        <translation>Phone:</translation>
-    </message>
-    <message>
-        <source>备注：</source>
-        <translation>Remarks:</translation>
-    </message>
-    <message>
-        <source>训练</source>
-        <translation>Training</translation>
-    </message>
-    <message>
-        <source>开始时间</source>
-        <translation>Start</translation>
-    </message>
-    <message>
-        <source>训练时长</source>
-        <translation>Duration</translation>
-    </message>
-    <message>
-        <source>训练模式</source>
-        <translation>Mode</translation>
-    </message>
-    <message>
-        <source>训练部位：</source>
-        <translation>Body part:</translation>
-    </message>
-    <message>
-        <source>结束原因:</source>
-        <translation>Ended by:</translation>
-    </message>
-    <message>
-        <source>训练距离(m)</source>
-        <translation>Distance (m)</translation>
-    </message>
-    <message>
-        <source>痉挛次数</source>
-        <translation>Spasms</translation>
-    </message>
-    <message>
-        <source>平均速度(r/min)</source>
-        <translation>Average speed (rpm)</translation>
-    </message>
-    <message>
-        <source>最大速度(r/min)</source>
-        <translation>Maximum speed (rpm)</translation>
-    </message>
-    <message>
-        <source>平均阻力(档)</source>
-        <translation>Average resistance (level)</translation>
-    </message>
-    <message>
-        <source>最大阻力(档)</source>
-        <translation>Maximum resistance (level)</translation>
-    </message>
-    <message>
-        <source>平衡度</source>
-        <translation>Balance</translation>
-    </message>
-    <message>
-        <source>左平衡</source>
-        <translation>Left</translation>
-    </message>
-    <message>
-        <source>右平衡</source>
-        <translation>Right</translation>
-    </message>
-    <message>
-        <source>主被动时间占比</source>
-        <translation>Active/passive time</translation>
-    </message>
-    <message>
-        <source>主动时间</source>
-        <translation>Active time</translation>
-    </message>
-    <message>
-        <source>被动时间</source>
-        <translation>Passive time</translation>
-    </message>
-    <message>
-        <source>主被动距离占比</source>
-        <translation>Active/passive distance</translation>
-    </message>
-    <message>
-        <source>主动距离</source>
-        <translation>Active distance</translation>
-    </message>
-    <message>
-        <source>被动距离</source>
-        <translation>Passive distance</translation>
-    </message>
-    <message>
-        <source>导出时间：%1</source>
-        <translation>Exported: %1</translation>
     </message>
 </context>
 <context>
@@ -1703,40 +1467,28 @@
         <translation>Connected</translation>
     </message>
     <message>
-        <source>数据备份</source>
-        <translation>Data backup</translation>
+        <source>诊所服务器</source>
+        <translation>Clinic server</translation>
     </message>
     <message>
-        <source>备份数据</source>
-        <translation>Back up data</translation>
+        <source>立即同步</source>
+        <translation>Sync now</translation>
     </message>
     <message>
-        <source>恢复数据</source>
-        <translation>Restore data</translation>
+        <source>服务器：%1</source>
+        <translation>Server: %1</translation>
     </message>
     <message>
-        <source>选择备份位置</source>
-        <translation>Choose where to back up</translation>
+        <source>未设置服务器</source>
+        <translation>No server set</translation>
     </message>
     <message>
-        <source>数据已备份到 %1</source>
-        <translation>The data were backed up to %1</translation>
+        <source>上次同步：%1</source>
+        <translation>Last sync: %1</translation>
     </message>
     <message>
-        <source>备份失败：%1</source>
-        <translation>Backup failed: %1</translation>
-    </message>
-    <message>
-        <source>选择要恢复的备份文件夹</source>
-        <translation>Choose the backup folder to restore</translation>
-    </message>
-    <message>
-        <source>恢复失败：%1</source>
-        <translation>Restore failed: %1</translation>
-    </message>
-    <message>
-        <source>数据已恢复。被替换的文件保存在 %1</source>
-        <translation>The data were restored. The replaced files are kept in %1</translation>
+        <source>上次同步：无</source>
+        <translation>Last sync: none</translation>
     </message>
 </context>
 <context>
@@ -1839,42 +1591,22 @@
     </message>
 </context>
 <context>
-    <name>TargetChooserDialog</name>
+    <name>SyncStatus</name>
     <message>
-        <source>选择保存位置</source>
-        <translation>Choose where to save</translation>
+        <source>同步关闭</source>
+        <translation>Sync off</translation>
     </message>
     <message>
-        <source>文件名</source>
-        <translation>File name</translation>
+        <source>已同步</source>
+        <translation>Synced</translation>
     </message>
     <message>
-        <source>其他文件夹</source>
-        <translation>Other folder</translation>
+        <source>%1 条待同步</source>
+        <translation>%1 waiting</translation>
     </message>
     <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>确认</source>
-        <translation>Confirm</translation>
-    </message>
-    <message>
-        <source>文档</source>
-        <translation>Documents</translation>
-    </message>
-    <message>
-        <source>主文件夹</source>
-        <translation>Home folder</translation>
-    </message>
-    <message>
-        <source>已有同名文件，保存将替换它</source>
-        <translation>A file of this name exists; saving replaces it</translation>
-    </message>
-    <message>
-        <source>移动磁盘 %1</source>
-        <translation>Removable drive %1</translation>
+        <source>服务器无法连接（自 %1 起）</source>
+        <translation>Server not reachable (since %1)</translation>
     </message>
 </context>
 <context>
@@ -1893,7 +1625,7 @@
     </message>
     <message>
         <source>用户管理</source>
-        <translation>Patients</translation>
+        <translation>User Management</translation>
     </message>
     <message>
         <source>软件设置</source>
@@ -1938,14 +1670,6 @@
         <source>确认</source>
         <translation>Confirm</translation>
     </message>
-    <message>
-        <source>恢复数据</source>
-        <translation>Restore data</translation>
-    </message>
-    <message>
-        <source>请输入密码以恢复数据；当前数据将另存后被替换</source>
-        <translation>Enter the password to restore the data; the current data are kept aside and replaced</translation>
-    </message>
 </context>
 <context>
     <name>TrainManager</name>
@@ -1972,10 +1696,6 @@
     <message>
         <source>退出</source>
         <translation>Exit</translation>
-    </message>
-    <message>
-        <source>患者管理</source>
-        <translation>Patients</translation>
     </message>
 </context>
 <context>
@@ -2041,6 +1761,10 @@
         <translation>Date</translation>
     </message>
     <message>
+        <source>训练时长(min)</source>
+        <translation>Time (min)</translation>
+    </message>
+    <message>
         <source>训练模式</source>
         <translation>Mode</translation>
     </message>
@@ -2079,10 +1803,6 @@
     <message>
         <source>结束原因</source>
         <translation>Ended by</translation>
-    </message>
-    <message>
-        <source>训练时长</source>
-        <translation>Duration</translation>
     </message>
 </context>
 <context>
@@ -2733,18 +2453,6 @@
         <source>编辑用户</source>
         <translation>Edit patient</translation>
     </message>
-    <message>
-        <source>未知</source>
-        <translation>Unknown</translation>
-    </message>
-    <message>
-        <source>已有姓名和生日相同的患者：%1，生日 %2，编号 %3。是同一位患者时，请取消并在列表中选择该患者。</source>
-        <translation>A patient with the same name and birthday is already stored: %1, born %2, number %3. If this is the same person, cancel and choose that patient in the list.</translation>
-    </message>
-    <message>
-        <source>仍然保存</source>
-        <translation>Save anyway</translation>
-    </message>
 </context>
 <context>
     <name>UserManager</name>
@@ -2791,14 +2499,6 @@
     <message>
         <source>未查到该用户信息</source>
         <translation>Patient not found.</translation>
-    </message>
-    <message>
-        <source>未找到匹配的患者</source>
-        <translation>No patient matches the search</translation>
-    </message>
-    <message>
-        <source>请先选择患者</source>
-        <translation>Select a patient first</translation>
     </message>
 </context>
 <context>

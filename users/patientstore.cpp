@@ -3,6 +3,7 @@
 #include "database/cdatabaseinterface.h"
 #include "database/databasemigration.h"
 #include "database/databaseschema.h"
+#include "database/patientnumberblocks.h"
 #include "users/patientrules.h"
 
 #include <QDebug>
@@ -87,6 +88,8 @@ bool PatientStore::highestNumber(qint64 *highest)
 uint32_t PatientStore::nextNumber()
 {
     qint64 highest = 0;
+    if (PatientNumberBlocks::peek(CDatabaseInterface::getInstance(), &highest))
+        return uint32_t(highest);
     if (!highestNumber(&highest)) {
         qDebug().noquote() << QStringLiteral("new patient number:")
                            << CDatabaseInterface::getInstance()->getLastError();
@@ -149,8 +152,13 @@ bool PatientStore::insertNew(ST_PatientMsg *patient)
     // Counted inside the transaction that stores the patient: the number is above every number
     // any table has held when it is taken.
     qint64 highest = 0;
-    bool ok = highestNumber(&highest);
-    const qint64 next = qMax<qint64>(kFirstNumber, highest + 1);
+    qint64 next = 0;
+    bool ok = true;
+    // A block reserved from the clinic server keeps numbers apart from the other trainers'.
+    if (!PatientNumberBlocks::take(db, &next)) {
+        ok = highestNumber(&highest);
+        next = qMax<qint64>(kFirstNumber, highest + 1);
+    }
     if (ok && next > std::numeric_limits<uint32_t>::max()) {
         ok = false;
         qDebug().noquote() << QStringLiteral("no patient number is left above") << highest;

@@ -21,7 +21,8 @@ public:
     static bool search(const QString &text, QList<ST_PatientMsg> *patients);
     // The number a new patient gets: above every number any table holds and every number ever
     // given (deleted patients' numbers are never given again, their trainings stay stored);
-    // kFirstNumber for an empty database or a failing statement.
+    // kFirstNumber for an empty database or a failing statement. While the clinic server has
+    // reserved a block of numbers for this trainer, the block's next number.
     static uint32_t nextNumber();
     // Other stored patients (not the one with patient.ID) that PatientRules::isSamePerson takes
     // for the same person; false when the look-up fails.

@@ -363,6 +363,108 @@
     </message>
 </context>
 <context>
+    <name>DataBackup</name>
+    <message>
+        <source>无法复制 %1：%2</source>
+        <translation>无法复制 %1：%2</translation>
+    </message>
+    <message>
+        <source>备份位置不存在：%1</source>
+        <translation>备份位置不存在：%1</translation>
+    </message>
+    <message>
+        <source>没有数据库文件：%1</source>
+        <translation>没有数据库文件：%1</translation>
+    </message>
+    <message>
+        <source>无法在 %1 中创建备份文件夹</source>
+        <translation>无法在 %1 中创建备份文件夹</translation>
+    </message>
+    <message>
+        <source>无法打开数据库：%1</source>
+        <translation>无法打开数据库：%1</translation>
+    </message>
+    <message>
+        <source>数据库复制失败：%1</source>
+        <translation>数据库复制失败：%1</translation>
+    </message>
+    <message>
+        <source>无法完成备份文件夹 %1</source>
+        <translation>无法完成备份文件夹 %1</translation>
+    </message>
+    <message>
+        <source>无法创建文件夹 %1</source>
+        <translation>无法创建文件夹 %1</translation>
+    </message>
+    <message>
+        <source>%1 中没有备份的数据库</source>
+        <translation>%1 中没有备份的数据库</translation>
+    </message>
+    <message>
+        <source>备份的数据库无法打开：%1</source>
+        <translation>备份的数据库无法打开：%1</translation>
+    </message>
+    <message>
+        <source>备份的数据库已损坏：%1</source>
+        <translation>备份的数据库已损坏：%1</translation>
+    </message>
+    <message>
+        <source>备份的数据库中没有患者数据表</source>
+        <translation>备份的数据库中没有患者数据表</translation>
+    </message>
+    <message>
+        <source>备份的数据库无法读取：%1</source>
+        <translation>备份的数据库无法读取：%1</translation>
+    </message>
+    <message>
+        <source>备份来自较新版本的程序，本程序无法使用</source>
+        <translation>备份来自较新版本的程序，本程序无法使用</translation>
+    </message>
+    <message>
+        <source>无法移走 %1</source>
+        <translation>无法移走 %1</translation>
+    </message>
+    <message>
+        <source>无法放入 %1</source>
+        <translation>无法放入 %1</translation>
+    </message>
+</context>
+<context>
+    <name>DataCommand</name>
+    <message>
+        <source>用法：rotaflex --backup 目标文件夹，或 rotaflex --restore 备份文件夹</source>
+        <translation>用法：rotaflex --backup 目标文件夹，或 rotaflex --restore 备份文件夹</translation>
+    </message>
+    <message>
+        <source>备份失败：%1</source>
+        <translation>备份失败：%1</translation>
+    </message>
+    <message>
+        <source>备份完成：%1</source>
+        <translation>备份完成：%1</translation>
+    </message>
+    <message>
+        <source>程序正在运行，请先退出程序再恢复数据</source>
+        <translation>程序正在运行，请先退出程序再恢复数据</translation>
+    </message>
+    <message>
+        <source>恢复失败：%1</source>
+        <translation>恢复失败：%1</translation>
+    </message>
+    <message>
+        <source>请输入操作员密码：</source>
+        <translation>请输入操作员密码：</translation>
+    </message>
+    <message>
+        <source>密码错误，未恢复任何数据</source>
+        <translation>密码错误，未恢复任何数据</translation>
+    </message>
+    <message>
+        <source>恢复完成，被替换的文件保存在 %1</source>
+        <translation>恢复完成，被替换的文件保存在 %1</translation>
+    </message>
+</context>
+<context>
     <name>DefaultPatientDialog</name>
     <message>
         <source>提示</source>
@@ -463,6 +565,22 @@
     <message>
         <source>急停</source>
         <translation>急停</translation>
+    </message>
+    <message>
+        <source>急停按钮已按下。</source>
+        <translation>急停按钮已按下。</translation>
+    </message>
+    <message>
+        <source>电机已停止，训练已结束。</source>
+        <translation>电机已停止，训练已结束。</translation>
+    </message>
+    <message>
+        <source>电刺激已关闭。</source>
+        <translation>电刺激已关闭。</translation>
+    </message>
+    <message>
+        <source>请先检查患者，确认安全后再松开急停按钮。</source>
+        <translation>请先检查患者，确认安全后再松开急停按钮。</translation>
     </message>
 </context>
 <context>
@@ -945,6 +1063,29 @@
     </message>
 </context>
 <context>
+    <name>LinkState</name>
+    <message>
+        <source>训练器已连接</source>
+        <translation>训练器已连接</translation>
+    </message>
+    <message>
+        <source>训练器未响应</source>
+        <translation>训练器未响应</translation>
+    </message>
+    <message>
+        <source>未连接</source>
+        <translation>未连接</translation>
+    </message>
+    <message>
+        <source>已连接</source>
+        <translation>已连接</translation>
+    </message>
+    <message>
+        <source>已连接 电量%1%</source>
+        <translation>已连接 电量%1%</translation>
+    </message>
+</context>
+<context>
     <name>LinkWarningPresenter</name>
     <message>
         <source>警告</source>
@@ -1073,6 +1214,13 @@
     </message>
 </context>
 <context>
+    <name>MessageBoxLook</name>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+</context>
+<context>
     <name>OperatorAccount</name>
     <message>
         <source>提示</source>
@@ -1145,6 +1293,419 @@
     </message>
 </context>
 <context>
+    <name>ProgressDialog</name>
+    <message>
+        <source>训练进展</source>
+        <translation>训练进展</translation>
+    </message>
+    <message>
+        <source>导出表格</source>
+        <translation>导出表格</translation>
+    </message>
+    <message>
+        <source>导出 PDF</source>
+        <translation>导出 PDF</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>范围：</source>
+        <translation>范围：</translation>
+    </message>
+    <message>
+        <source>最近10次</source>
+        <translation>最近10次</translation>
+    </message>
+    <message>
+        <source>最近30次</source>
+        <translation>最近30次</translation>
+    </message>
+    <message>
+        <source>全部</source>
+        <translation>全部</translation>
+    </message>
+    <message>
+        <source>日期范围</source>
+        <translation>日期范围</translation>
+    </message>
+    <message>
+        <source>至</source>
+        <translation>至</translation>
+    </message>
+    <message>
+        <source>部位：</source>
+        <translation>部位：</translation>
+    </message>
+    <message>
+        <source>模式：</source>
+        <translation>模式：</translation>
+    </message>
+    <message>
+        <source>距离 (m)</source>
+        <translation>距离 (m)</translation>
+    </message>
+    <message>
+        <source>速度 (r/min)</source>
+        <translation>速度 (r/min)</translation>
+    </message>
+    <message>
+        <source>电刺激平均电流 (mA)</source>
+        <translation>电刺激平均电流 (mA)</translation>
+    </message>
+    <message>
+        <source>上肢</source>
+        <translation>上肢</translation>
+    </message>
+    <message>
+        <source>下肢</source>
+        <translation>下肢</translation>
+    </message>
+    <message>
+        <source>平均</source>
+        <translation>平均</translation>
+    </message>
+    <message>
+        <source>最大</source>
+        <translation>最大</translation>
+    </message>
+    <message>
+        <source>异常结束</source>
+        <translation>异常结束</translation>
+    </message>
+    <message>
+        <source>训练记录无法读取，请联系技术人员。</source>
+        <translation>训练记录无法读取，请联系技术人员。</translation>
+    </message>
+    <message>
+        <source>%1（编号 %2）</source>
+        <translation>%1（编号 %2）</translation>
+    </message>
+    <message>
+        <source>全部部位</source>
+        <translation>全部部位</translation>
+    </message>
+    <message>
+        <source>全部模式</source>
+        <translation>全部模式</translation>
+    </message>
+    <message>
+        <source>这位患者还没有保存过训练报告，完成并保存训练后，这里会显示训练进展。</source>
+        <translation>这位患者还没有保存过训练报告，完成并保存训练后，这里会显示训练进展。</translation>
+    </message>
+    <message>
+        <source>所选范围内没有训练。请选择其他范围、部位或模式。</source>
+        <translation>所选范围内没有训练。请选择其他范围、部位或模式。</translation>
+    </message>
+    <message>
+        <source>所选范围内只有一次训练，至少需要两次训练才能显示趋势；这次训练的数值见上方。</source>
+        <translation>所选范围内只有一次训练，至少需要两次训练才能显示趋势；这次训练的数值见上方。</translation>
+    </message>
+    <message>
+        <source>训练次数：%1　总训练时间：%2　每周训练：%3 次</source>
+        <translation>训练次数：%1　总训练时间：%2　每周训练：%3 次</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>结束原因：%1</source>
+        <translation>结束原因：%1</translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>；</translation>
+    </message>
+    <message>
+        <source>%1 至 %2，%3 次训练</source>
+        <translation>%1 至 %2，%3 次训练</translation>
+    </message>
+    <message>
+        <source>患者：%1　编号：%2</source>
+        <translation>患者：%1　编号：%2</translation>
+    </message>
+    <message>
+        <source>范围：%1</source>
+        <translation>范围：%1</translation>
+    </message>
+    <message>
+        <source>机构：%1</source>
+        <translation>机构：%1</translation>
+    </message>
+    <message>
+        <source>导出文件</source>
+        <translation>导出文件</translation>
+    </message>
+    <message>
+        <source>无法写入 %1，没有保存任何内容。请选择其他位置。</source>
+        <translation>无法写入 %1，没有保存任何内容。请选择其他位置。</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>已导出到 %1</source>
+        <translation>已导出到 %1</translation>
+    </message>
+</context>
+<context>
+    <name>ProgressExport</name>
+    <message>
+        <source>开始时间</source>
+        <translation>开始时间</translation>
+    </message>
+    <message>
+        <source>患者编号</source>
+        <translation>患者编号</translation>
+    </message>
+    <message>
+        <source>姓名</source>
+        <translation>姓名</translation>
+    </message>
+    <message>
+        <source>性别</source>
+        <translation>性别</translation>
+    </message>
+    <message>
+        <source>电话</source>
+        <translation>电话</translation>
+    </message>
+    <message>
+        <source>年龄</source>
+        <translation>年龄</translation>
+    </message>
+    <message>
+        <source>训练模式</source>
+        <translation>训练模式</translation>
+    </message>
+    <message>
+        <source>训练部位</source>
+        <translation>训练部位</translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation>备注</translation>
+    </message>
+    <message>
+        <source>训练时间(s)</source>
+        <translation>训练时间(s)</translation>
+    </message>
+    <message>
+        <source>左平衡(%)</source>
+        <translation>左平衡(%)</translation>
+    </message>
+    <message>
+        <source>右平衡(%)</source>
+        <translation>右平衡(%)</translation>
+    </message>
+    <message>
+        <source>上肢距离(m)</source>
+        <translation>上肢距离(m)</translation>
+    </message>
+    <message>
+        <source>下肢距离(m)</source>
+        <translation>下肢距离(m)</translation>
+    </message>
+    <message>
+        <source>主动时间(s)</source>
+        <translation>主动时间(s)</translation>
+    </message>
+    <message>
+        <source>被动时间(s)</source>
+        <translation>被动时间(s)</translation>
+    </message>
+    <message>
+        <source>痉挛次数</source>
+        <translation>痉挛次数</translation>
+    </message>
+    <message>
+        <source>最大阻力(档)</source>
+        <translation>最大阻力(档)</translation>
+    </message>
+    <message>
+        <source>平均阻力(档)</source>
+        <translation>平均阻力(档)</translation>
+    </message>
+    <message>
+        <source>最小阻力(档)</source>
+        <translation>最小阻力(档)</translation>
+    </message>
+    <message>
+        <source>平均速度(r/min)</source>
+        <translation>平均速度(r/min)</translation>
+    </message>
+    <message>
+        <source>最大速度(r/min)</source>
+        <translation>最大速度(r/min)</translation>
+    </message>
+    <message>
+        <source>结束原因</source>
+        <translation>结束原因</translation>
+    </message>
+    <message>
+        <source>平均功率(W)</source>
+        <translation>平均功率(W)</translation>
+    </message>
+    <message>
+        <source>做功(kJ)</source>
+        <translation>做功(kJ)</translation>
+    </message>
+    <message>
+        <source>通道%1平均电流(mA)</source>
+        <translation>通道%1平均电流(mA)</translation>
+    </message>
+    <message>
+        <source>女</source>
+        <translation>女</translation>
+    </message>
+    <message>
+        <source>男</source>
+        <translation>男</translation>
+    </message>
+</context>
+<context>
+    <name>ProgressStatistics</name>
+    <message>
+        <source>上肢距离 (m)</source>
+        <translation>上肢距离 (m)</translation>
+    </message>
+    <message>
+        <source>下肢距离 (m)</source>
+        <translation>下肢距离 (m)</translation>
+    </message>
+    <message>
+        <source>训练时间 (min)</source>
+        <translation>训练时间 (min)</translation>
+    </message>
+    <message>
+        <source>平均速度 (r/min)</source>
+        <translation>平均速度 (r/min)</translation>
+    </message>
+    <message>
+        <source>最大速度 (r/min)</source>
+        <translation>最大速度 (r/min)</translation>
+    </message>
+    <message>
+        <source>平均功率 (W)</source>
+        <translation>平均功率 (W)</translation>
+    </message>
+    <message>
+        <source>做功 (kJ)</source>
+        <translation>做功 (kJ)</translation>
+    </message>
+    <message>
+        <source>平均阻力 (档)</source>
+        <translation>平均阻力 (档)</translation>
+    </message>
+    <message>
+        <source>主动时间占比 (%)</source>
+        <translation>主动时间占比 (%)</translation>
+    </message>
+    <message>
+        <source>左右不对称 (%)</source>
+        <translation>左右不对称 (%)</translation>
+    </message>
+    <message>
+        <source>痉挛次数</source>
+        <translation>痉挛次数</translation>
+    </message>
+    <message>
+        <source>通道 %1 平均电流 (mA)</source>
+        <translation>通道 %1 平均电流 (mA)</translation>
+    </message>
+    <message>
+        <source>每次训练的上肢距离</source>
+        <translation>每次训练的上肢距离</translation>
+    </message>
+    <message>
+        <source>每次训练的下肢距离</source>
+        <translation>每次训练的下肢距离</translation>
+    </message>
+    <message>
+        <source>每次训练的时间</source>
+        <translation>每次训练的时间</translation>
+    </message>
+    <message>
+        <source>平均速度</source>
+        <translation>平均速度</translation>
+    </message>
+    <message>
+        <source>最大速度</source>
+        <translation>最大速度</translation>
+    </message>
+    <message>
+        <source>平均功率</source>
+        <translation>平均功率</translation>
+    </message>
+    <message>
+        <source>每次训练的做功</source>
+        <translation>每次训练的做功</translation>
+    </message>
+    <message>
+        <source>平均阻力</source>
+        <translation>平均阻力</translation>
+    </message>
+    <message>
+        <source>主动时间占比</source>
+        <translation>主动时间占比</translation>
+    </message>
+    <message>
+        <source>左右不对称</source>
+        <translation>左右不对称</translation>
+    </message>
+    <message>
+        <source>每次训练的痉挛次数</source>
+        <translation>每次训练的痉挛次数</translation>
+    </message>
+    <message>
+        <source>通道 %1 的平均电流</source>
+        <translation>通道 %1 的平均电流</translation>
+    </message>
+    <message>
+        <source>档</source>
+        <translation>档</translation>
+    </message>
+    <message>
+        <source>在同一天内</source>
+        <translation>在同一天内</translation>
+    </message>
+    <message>
+        <source>在最近%1天内</source>
+        <translation>在最近%1天内</translation>
+    </message>
+    <message>
+        <source>在最近%1周内</source>
+        <translation>在最近%1周内</translation>
+    </message>
+    <message>
+        <source>%1%2基本不变</source>
+        <translation>%1%2基本不变</translation>
+    </message>
+    <message>
+        <source>%1%2从 0 上升到 %3</source>
+        <translation>%1%2从 0 上升到 %3</translation>
+    </message>
+    <message>
+        <source>%1%2上升了 %3 %</source>
+        <translation>%1%2上升了 %3 %</translation>
+    </message>
+    <message>
+        <source>%1%2下降了 %3 %</source>
+        <translation>%1%2下降了 %3 %</translation>
+    </message>
+    <message>
+        <source>%1 分钟</source>
+        <translation>%1 分钟</translation>
+    </message>
+    <message>
+        <source>%1 小时 %2 分钟</source>
+        <translation>%1 小时 %2 分钟</translation>
+    </message>
+</context>
+<context>
     <name>ProtectGameStart</name>
     <message>
         <source>加载中...</source>
@@ -1176,6 +1737,30 @@
         <source>确认</source>
         <translation>确认</translation>
     </message>
+    <message>
+        <source>速度已恢复正常，训练继续。</source>
+        <translation>速度已恢复正常，训练继续。</translation>
+    </message>
+    <message>
+        <source>电刺激保持关闭，直到训练重新开始。</source>
+        <translation>电刺激保持关闭，直到训练重新开始。</translation>
+    </message>
+    <message>
+        <source>知道了</source>
+        <translation>知道了</translation>
+    </message>
+    <message>
+        <source>电刺激已关闭。</source>
+        <translation>电刺激已关闭。</translation>
+    </message>
+    <message>
+        <source>请让患者放慢：倒计时结束前速度降到99r/min以下，训练继续；否则训练停止。</source>
+        <translation>请让患者放慢：倒计时结束前速度降到99r/min以下，训练继续；否则训练停止。</translation>
+    </message>
+    <message>
+        <source>立即停止训练</source>
+        <translation>立即停止训练</translation>
+    </message>
 </context>
 <context>
     <name>QuitGameDialog</name>
@@ -1204,6 +1789,13 @@
     </message>
 </context>
 <context>
+    <name>RecordTexts</name>
+    <message>
+        <source>%1 分钟</source>
+        <translation>%1 分钟</translation>
+    </message>
+</context>
+<context>
     <name>ReportDialogBase</name>
     <message>
         <source>女</source>
@@ -1224,10 +1816,6 @@
     <message>
         <source>保存文件</source>
         <translation>保存文件</translation>
-    </message>
-    <message>
-        <source>*.pdf</source>
-        <translation>*.pdf</translation>
     </message>
     <message>
         <source>导出文件</source>
@@ -1260,6 +1848,141 @@
     <message>
         <source>训练数据仍在此窗口中。请检查电脑的磁盘空间后再点击“保存”，或先点击“导出”存为 PDF 文件；仍无法保存时，请联系技术人员。</source>
         <translation>训练数据仍在此窗口中。请检查电脑的磁盘空间后再点击“保存”，或先点击“导出”存为 PDF 文件；仍无法保存时，请联系技术人员。</translation>
+    </message>
+    <message>
+        <source>训练进展</source>
+        <translation>训练进展</translation>
+    </message>
+</context>
+<context>
+    <name>ReportExport</name>
+    <message>
+        <source>上下肢主被动康复训练仪报告</source>
+        <translation>上下肢主被动康复训练仪报告</translation>
+    </message>
+    <message>
+        <source>患者</source>
+        <translation>患者</translation>
+    </message>
+    <message>
+        <source>姓名：</source>
+        <translation>姓名：</translation>
+    </message>
+    <message>
+        <source>患者编号</source>
+        <translation>患者编号</translation>
+    </message>
+    <message>
+        <source>性别：</source>
+        <translation>性别：</translation>
+    </message>
+    <message>
+        <source>女</source>
+        <translation>女</translation>
+    </message>
+    <message>
+        <source>男</source>
+        <translation>男</translation>
+    </message>
+    <message>
+        <source>年龄：</source>
+        <translation>年龄：</translation>
+    </message>
+    <message>
+        <source>电话：</source>
+        <translation>电话：</translation>
+    </message>
+    <message>
+        <source>备注：</source>
+        <translation>备注：</translation>
+    </message>
+    <message>
+        <source>训练</source>
+        <translation>训练</translation>
+    </message>
+    <message>
+        <source>开始时间</source>
+        <translation>开始时间</translation>
+    </message>
+    <message>
+        <source>训练时长</source>
+        <translation>训练时长</translation>
+    </message>
+    <message>
+        <source>训练模式</source>
+        <translation>训练模式</translation>
+    </message>
+    <message>
+        <source>训练部位：</source>
+        <translation>训练部位：</translation>
+    </message>
+    <message>
+        <source>结束原因:</source>
+        <translation>结束原因:</translation>
+    </message>
+    <message>
+        <source>训练距离(m)</source>
+        <translation>训练距离(m)</translation>
+    </message>
+    <message>
+        <source>痉挛次数</source>
+        <translation>痉挛次数</translation>
+    </message>
+    <message>
+        <source>平均速度(r/min)</source>
+        <translation>平均速度(r/min)</translation>
+    </message>
+    <message>
+        <source>最大速度(r/min)</source>
+        <translation>最大速度(r/min)</translation>
+    </message>
+    <message>
+        <source>平均阻力(档)</source>
+        <translation>平均阻力(档)</translation>
+    </message>
+    <message>
+        <source>最大阻力(档)</source>
+        <translation>最大阻力(档)</translation>
+    </message>
+    <message>
+        <source>平衡度</source>
+        <translation>平衡度</translation>
+    </message>
+    <message>
+        <source>左平衡</source>
+        <translation>左平衡</translation>
+    </message>
+    <message>
+        <source>右平衡</source>
+        <translation>右平衡</translation>
+    </message>
+    <message>
+        <source>主被动时间占比</source>
+        <translation>主被动时间占比</translation>
+    </message>
+    <message>
+        <source>主动时间</source>
+        <translation>主动时间</translation>
+    </message>
+    <message>
+        <source>被动时间</source>
+        <translation>被动时间</translation>
+    </message>
+    <message>
+        <source>主被动距离占比</source>
+        <translation>主被动距离占比</translation>
+    </message>
+    <message>
+        <source>主动距离</source>
+        <translation>主动距离</translation>
+    </message>
+    <message>
+        <source>被动距离</source>
+        <translation>被动距离</translation>
+    </message>
+    <message>
+        <source>导出时间：%1</source>
+        <translation>导出时间：%1</translation>
     </message>
 </context>
 <context>
@@ -1490,6 +2213,42 @@
         <source>上次同步：无</source>
         <translation>上次同步：无</translation>
     </message>
+    <message>
+        <source>数据备份</source>
+        <translation>数据备份</translation>
+    </message>
+    <message>
+        <source>备份数据</source>
+        <translation>备份数据</translation>
+    </message>
+    <message>
+        <source>恢复数据</source>
+        <translation>恢复数据</translation>
+    </message>
+    <message>
+        <source>选择备份位置</source>
+        <translation>选择备份位置</translation>
+    </message>
+    <message>
+        <source>数据已备份到 %1</source>
+        <translation>数据已备份到 %1</translation>
+    </message>
+    <message>
+        <source>备份失败：%1</source>
+        <translation>备份失败：%1</translation>
+    </message>
+    <message>
+        <source>选择要恢复的备份文件夹</source>
+        <translation>选择要恢复的备份文件夹</translation>
+    </message>
+    <message>
+        <source>恢复失败：%1</source>
+        <translation>恢复失败：%1</translation>
+    </message>
+    <message>
+        <source>数据已恢复。被替换的文件保存在 %1</source>
+        <translation>数据已恢复。被替换的文件保存在 %1</translation>
+    </message>
 </context>
 <context>
     <name>ShutdeonDialog</name>
@@ -1511,6 +2270,17 @@
     </message>
 </context>
 <context>
+    <name>SidePanels</name>
+    <message>
+        <source>收起侧栏</source>
+        <translation>收起侧栏</translation>
+    </message>
+    <message>
+        <source>展开侧栏</source>
+        <translation>展开侧栏</translation>
+    </message>
+</context>
+<context>
     <name>SoundDialog</name>
     <message>
         <source>音量</source>
@@ -1527,6 +2297,10 @@
     <message>
         <source>确认</source>
         <translation>确认</translation>
+    </message>
+    <message>
+        <source>未找到声音设备：报警声和语音提示都听不到。</source>
+        <translation>未找到声音设备：报警声和语音提示都听不到。</translation>
     </message>
 </context>
 <context>
@@ -1546,6 +2320,34 @@
     <message>
         <source>请注意发生%1次痉挛!</source>
         <translation>请注意发生%1次痉挛!</translation>
+    </message>
+    <message>
+        <source>电机已停止，训练已结束。</source>
+        <translation>电机已停止，训练已结束。</translation>
+    </message>
+    <message>
+        <source>电刺激已关闭。</source>
+        <translation>电刺激已关闭。</translation>
+    </message>
+    <message>
+        <source>请检查患者，然后点击“确认”查看训练报告。</source>
+        <translation>请检查患者，然后点击“确认”查看训练报告。</translation>
+    </message>
+    <message>
+        <source>电机已反向转动，现在的方向：%1。</source>
+        <translation>电机已反向转动，现在的方向：%1。</translation>
+    </message>
+    <message>
+        <source>正向</source>
+        <translation>正向</translation>
+    </message>
+    <message>
+        <source>逆向</source>
+        <translation>逆向</translation>
+    </message>
+    <message>
+        <source>请检查患者；点击“确认”后，训练按新方向继续。</source>
+        <translation>请检查患者；点击“确认”后，训练按新方向继续。</translation>
     </message>
 </context>
 <context>
@@ -1610,6 +2412,45 @@
     </message>
 </context>
 <context>
+    <name>TargetChooserDialog</name>
+    <message>
+        <source>选择保存位置</source>
+        <translation>选择保存位置</translation>
+    </message>
+    <message>
+        <source>文件名</source>
+        <translation>文件名</translation>
+    </message>
+    <message>
+        <source>其他文件夹</source>
+        <translation>其他文件夹</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>移动磁盘 %1</source>
+        <translation>移动磁盘 %1</translation>
+    </message>
+    <message>
+        <source>文档</source>
+        <translation>文档</translation>
+    </message>
+    <message>
+        <source>主文件夹</source>
+        <translation>主文件夹</translation>
+    </message>
+    <message>
+        <source>已有同名文件，保存将替换它</source>
+        <translation>已有同名文件，保存将替换它</translation>
+    </message>
+</context>
+<context>
     <name>TitleWidget</name>
     <message>
         <source>返回</source>
@@ -1643,6 +2484,14 @@
         <source>踏车参数</source>
         <translation>踏车参数</translation>
     </message>
+    <message>
+        <source>模式选择</source>
+        <translation>模式选择</translation>
+    </message>
+    <message>
+        <source>FES踏车训练</source>
+        <translation>FES踏车训练</translation>
+    </message>
 </context>
 <context>
     <name>TorqueDialog</name>
@@ -1670,6 +2519,14 @@
         <source>确认</source>
         <translation>确认</translation>
     </message>
+    <message>
+        <source>恢复数据</source>
+        <translation>恢复数据</translation>
+    </message>
+    <message>
+        <source>请输入密码以恢复数据；当前数据将另存后被替换</source>
+        <translation>请输入密码以恢复数据；当前数据将另存后被替换</translation>
+    </message>
 </context>
 <context>
     <name>TrainManager</name>
@@ -1696,6 +2553,26 @@
     <message>
         <source>退出</source>
         <translation>退出</translation>
+    </message>
+    <message>
+        <source>患者管理</source>
+        <translation>患者管理</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>确定退出程序吗？</source>
+        <translation>确定退出程序吗？</translation>
+    </message>
+    <message>
+        <source>所有电刺激输出将被关闭。</source>
+        <translation>所有电刺激输出将被关闭。</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
     </message>
 </context>
 <context>
@@ -1761,10 +2638,6 @@
         <translation>训练日期</translation>
     </message>
     <message>
-        <source>训练时长(min)</source>
-        <translation>训练时长(min)</translation>
-    </message>
-    <message>
         <source>训练模式</source>
         <translation>训练模式</translation>
     </message>
@@ -1803,6 +2676,14 @@
     <message>
         <source>结束原因</source>
         <translation>结束原因</translation>
+    </message>
+    <message>
+        <source>训练进展</source>
+        <translation>训练进展</translation>
+    </message>
+    <message>
+        <source>训练时长</source>
+        <translation>训练时长</translation>
     </message>
 </context>
 <context>
@@ -2453,6 +3334,18 @@
         <source>编辑用户</source>
         <translation>编辑用户</translation>
     </message>
+    <message>
+        <source>未知</source>
+        <translation>未知</translation>
+    </message>
+    <message>
+        <source>已有姓名和生日相同的患者：%1，生日 %2，编号 %3。是同一位患者时，请取消并在列表中选择该患者。</source>
+        <translation>已有姓名和生日相同的患者：%1，生日 %2，编号 %3。是同一位患者时，请取消并在列表中选择该患者。</translation>
+    </message>
+    <message>
+        <source>仍然保存</source>
+        <translation>仍然保存</translation>
+    </message>
 </context>
 <context>
     <name>UserManager</name>
@@ -2499,6 +3392,14 @@
     <message>
         <source>未查到该用户信息</source>
         <translation>未查到该用户信息</translation>
+    </message>
+    <message>
+        <source>未找到匹配的患者</source>
+        <translation>未找到匹配的患者</translation>
+    </message>
+    <message>
+        <source>请先选择患者</source>
+        <translation>请先选择患者</translation>
     </message>
 </context>
 <context>

@@ -104,11 +104,11 @@
     </message>
     <message>
         <source>水平上肢</source>
-        <translation>Horizontal Limb</translation>
+        <translation>Upper limb (horizontal)</translation>
     </message>
     <message>
         <source>垂直上肢</source>
-        <translation>Vertical Limb</translation>
+        <translation>Upper limb (vertical)</translation>
     </message>
     <message>
         <source>下肢</source>
@@ -363,6 +363,108 @@
     </message>
 </context>
 <context>
+    <name>DataBackup</name>
+    <message>
+        <source>无法复制 %1：%2</source>
+        <translation>Cannot copy %1: %2</translation>
+    </message>
+    <message>
+        <source>备份位置不存在：%1</source>
+        <translation>The backup location does not exist: %1</translation>
+    </message>
+    <message>
+        <source>没有数据库文件：%1</source>
+        <translation>There is no database file: %1</translation>
+    </message>
+    <message>
+        <source>无法在 %1 中创建备份文件夹</source>
+        <translation>Cannot create the backup folder in %1</translation>
+    </message>
+    <message>
+        <source>无法打开数据库：%1</source>
+        <translation>Cannot open the database: %1</translation>
+    </message>
+    <message>
+        <source>数据库复制失败：%1</source>
+        <translation>Copying the database failed: %1</translation>
+    </message>
+    <message>
+        <source>无法完成备份文件夹 %1</source>
+        <translation>Cannot complete the backup folder %1</translation>
+    </message>
+    <message>
+        <source>无法创建文件夹 %1</source>
+        <translation>Cannot create the folder %1</translation>
+    </message>
+    <message>
+        <source>%1 中没有备份的数据库</source>
+        <translation>There is no backed-up database in %1</translation>
+    </message>
+    <message>
+        <source>备份的数据库无法打开：%1</source>
+        <translation>The backed-up database cannot be opened: %1</translation>
+    </message>
+    <message>
+        <source>备份的数据库已损坏：%1</source>
+        <translation>The backed-up database is damaged: %1</translation>
+    </message>
+    <message>
+        <source>备份的数据库中没有患者数据表</source>
+        <translation>The backed-up database has no patient table</translation>
+    </message>
+    <message>
+        <source>备份的数据库无法读取：%1</source>
+        <translation>The backed-up database cannot be read: %1</translation>
+    </message>
+    <message>
+        <source>备份来自较新版本的程序，本程序无法使用</source>
+        <translation>The backup comes from a newer version of the program and cannot be used by this one</translation>
+    </message>
+    <message>
+        <source>无法移走 %1</source>
+        <translation>Cannot move %1 aside</translation>
+    </message>
+    <message>
+        <source>无法放入 %1</source>
+        <translation>Cannot put %1 in place</translation>
+    </message>
+</context>
+<context>
+    <name>DataCommand</name>
+    <message>
+        <source>用法：rotaflex --backup 目标文件夹，或 rotaflex --restore 备份文件夹</source>
+        <translation>Usage: rotaflex --backup TARGET-FOLDER, or rotaflex --restore BACKUP-FOLDER</translation>
+    </message>
+    <message>
+        <source>备份失败：%1</source>
+        <translation>Backup failed: %1</translation>
+    </message>
+    <message>
+        <source>备份完成：%1</source>
+        <translation>Backup made: %1</translation>
+    </message>
+    <message>
+        <source>程序正在运行，请先退出程序再恢复数据</source>
+        <translation>The program is running; end it before restoring data</translation>
+    </message>
+    <message>
+        <source>恢复失败：%1</source>
+        <translation>Restore failed: %1</translation>
+    </message>
+    <message>
+        <source>请输入操作员密码：</source>
+        <translation>Operator password:</translation>
+    </message>
+    <message>
+        <source>密码错误，未恢复任何数据</source>
+        <translation>Wrong password; nothing was restored</translation>
+    </message>
+    <message>
+        <source>恢复完成，被替换的文件保存在 %1</source>
+        <translation>Restored; the replaced files are kept in %1</translation>
+    </message>
+</context>
+<context>
     <name>DefaultPatientDialog</name>
     <message>
         <source>提示</source>
@@ -463,6 +565,22 @@
     <message>
         <source>急停</source>
         <translation>Emergency Stop</translation>
+    </message>
+    <message>
+        <source>急停按钮已按下。</source>
+        <translation>The emergency stop button is pressed.</translation>
+    </message>
+    <message>
+        <source>电机已停止，训练已结束。</source>
+        <translation>The motor has stopped and the training has ended.</translation>
+    </message>
+    <message>
+        <source>电刺激已关闭。</source>
+        <translation>Stimulation is off.</translation>
+    </message>
+    <message>
+        <source>请先检查患者，确认安全后再松开急停按钮。</source>
+        <translation>Check the patient first; release the emergency stop button only when it is safe.</translation>
     </message>
 </context>
 <context>
@@ -945,6 +1063,29 @@
     </message>
 </context>
 <context>
+    <name>LinkState</name>
+    <message>
+        <source>训练器已连接</source>
+        <translation>Trainer connected</translation>
+    </message>
+    <message>
+        <source>训练器未响应</source>
+        <translation>Trainer not answering</translation>
+    </message>
+    <message>
+        <source>未连接</source>
+        <translation>Not connected</translation>
+    </message>
+    <message>
+        <source>已连接</source>
+        <translation>Connected</translation>
+    </message>
+    <message>
+        <source>已连接 电量%1%</source>
+        <translation>Connected, battery %1%</translation>
+    </message>
+</context>
+<context>
     <name>LinkWarningPresenter</name>
     <message>
         <source>警告</source>
@@ -1073,6 +1214,13 @@
     </message>
 </context>
 <context>
+    <name>MessageBoxLook</name>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+</context>
+<context>
     <name>OperatorAccount</name>
     <message>
         <source>提示</source>
@@ -1145,6 +1293,419 @@
     </message>
 </context>
 <context>
+    <name>ProgressDialog</name>
+    <message>
+        <source>训练进展</source>
+        <translation>Progress</translation>
+    </message>
+    <message>
+        <source>导出表格</source>
+        <translation>Export table</translation>
+    </message>
+    <message>
+        <source>导出 PDF</source>
+        <translation>Export PDF</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>范围：</source>
+        <translation>Range:</translation>
+    </message>
+    <message>
+        <source>最近10次</source>
+        <translation>Last 10</translation>
+    </message>
+    <message>
+        <source>最近30次</source>
+        <translation>Last 30</translation>
+    </message>
+    <message>
+        <source>全部</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>日期范围</source>
+        <translation>Date range</translation>
+    </message>
+    <message>
+        <source>至</source>
+        <translation>to</translation>
+    </message>
+    <message>
+        <source>部位：</source>
+        <translation>Body part:</translation>
+    </message>
+    <message>
+        <source>模式：</source>
+        <translation>Mode:</translation>
+    </message>
+    <message>
+        <source>距离 (m)</source>
+        <translation>Distance (m)</translation>
+    </message>
+    <message>
+        <source>速度 (r/min)</source>
+        <translation>Speed (r/min)</translation>
+    </message>
+    <message>
+        <source>电刺激平均电流 (mA)</source>
+        <translation>Mean stimulation current (mA)</translation>
+    </message>
+    <message>
+        <source>上肢</source>
+        <translation>Upper Limb</translation>
+    </message>
+    <message>
+        <source>下肢</source>
+        <translation>Lower Limb</translation>
+    </message>
+    <message>
+        <source>平均</source>
+        <translation>Average</translation>
+    </message>
+    <message>
+        <source>最大</source>
+        <translation>Maximum</translation>
+    </message>
+    <message>
+        <source>异常结束</source>
+        <translation>Ended early</translation>
+    </message>
+    <message>
+        <source>训练记录无法读取，请联系技术人员。</source>
+        <translation>The training records cannot be read. Please call the technician.</translation>
+    </message>
+    <message>
+        <source>%1（编号 %2）</source>
+        <translation>%1 (No. %2)</translation>
+    </message>
+    <message>
+        <source>全部部位</source>
+        <translation>All limbs</translation>
+    </message>
+    <message>
+        <source>全部模式</source>
+        <translation>All modes</translation>
+    </message>
+    <message>
+        <source>这位患者还没有保存过训练报告，完成并保存训练后，这里会显示训练进展。</source>
+        <translation>This patient has no saved training reports yet. Progress is shown here once trainings are finished and saved.</translation>
+    </message>
+    <message>
+        <source>所选范围内没有训练。请选择其他范围、部位或模式。</source>
+        <translation>There are no sessions in this range. Choose another range, limb or mode.</translation>
+    </message>
+    <message>
+        <source>所选范围内只有一次训练，至少需要两次训练才能显示趋势；这次训练的数值见上方。</source>
+        <translation>There is only one session in this range; a trend needs at least two. The values of this session are shown above.</translation>
+    </message>
+    <message>
+        <source>训练次数：%1　总训练时间：%2　每周训练：%3 次</source>
+        <translation>Sessions: %1   Total training time: %2   Sessions per week: %3</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>结束原因：%1</source>
+        <translation>Ended by: %1</translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>; </translation>
+    </message>
+    <message>
+        <source>%1 至 %2，%3 次训练</source>
+        <translation>%1 to %2, %3 sessions</translation>
+    </message>
+    <message>
+        <source>患者：%1　编号：%2</source>
+        <translation>Patient: %1   No.: %2</translation>
+    </message>
+    <message>
+        <source>范围：%1</source>
+        <translation>Range: %1</translation>
+    </message>
+    <message>
+        <source>机构：%1</source>
+        <translation>Clinic: %1</translation>
+    </message>
+    <message>
+        <source>导出文件</source>
+        <translation>Export File</translation>
+    </message>
+    <message>
+        <source>无法写入 %1，没有保存任何内容。请选择其他位置。</source>
+        <translation>%1 cannot be written; nothing was saved. Please choose another place.</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>已导出到 %1</source>
+        <translation>Exported to %1</translation>
+    </message>
+</context>
+<context>
+    <name>ProgressExport</name>
+    <message>
+        <source>开始时间</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>患者编号</source>
+        <translation>Patient number</translation>
+    </message>
+    <message>
+        <source>姓名</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>性别</source>
+        <translation>Sex</translation>
+    </message>
+    <message>
+        <source>电话</source>
+        <translation>Phone</translation>
+    </message>
+    <message>
+        <source>年龄</source>
+        <translation>Age</translation>
+    </message>
+    <message>
+        <source>训练模式</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>训练部位</source>
+        <translation>Body part</translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation>Remarks</translation>
+    </message>
+    <message>
+        <source>训练时间(s)</source>
+        <translation>Training time (s)</translation>
+    </message>
+    <message>
+        <source>左平衡(%)</source>
+        <translation>Left balance (%)</translation>
+    </message>
+    <message>
+        <source>右平衡(%)</source>
+        <translation>Right balance (%)</translation>
+    </message>
+    <message>
+        <source>上肢距离(m)</source>
+        <translation>Upper-limb distance (m)</translation>
+    </message>
+    <message>
+        <source>下肢距离(m)</source>
+        <translation>Lower-limb distance (m)</translation>
+    </message>
+    <message>
+        <source>主动时间(s)</source>
+        <translation>Active time (s)</translation>
+    </message>
+    <message>
+        <source>被动时间(s)</source>
+        <translation>Passive time (s)</translation>
+    </message>
+    <message>
+        <source>痉挛次数</source>
+        <translation>Spasms</translation>
+    </message>
+    <message>
+        <source>最大阻力(档)</source>
+        <translation>Maximum resistance (level)</translation>
+    </message>
+    <message>
+        <source>平均阻力(档)</source>
+        <translation>Average resistance (level)</translation>
+    </message>
+    <message>
+        <source>最小阻力(档)</source>
+        <translation>Lowest resistance (level)</translation>
+    </message>
+    <message>
+        <source>平均速度(r/min)</source>
+        <translation>Average speed (rpm)</translation>
+    </message>
+    <message>
+        <source>最大速度(r/min)</source>
+        <translation>Maximum speed (rpm)</translation>
+    </message>
+    <message>
+        <source>结束原因</source>
+        <translation>Ended by</translation>
+    </message>
+    <message>
+        <source>平均功率(W)</source>
+        <translation>Average power (W)</translation>
+    </message>
+    <message>
+        <source>做功(kJ)</source>
+        <translation>Work (kJ)</translation>
+    </message>
+    <message>
+        <source>通道%1平均电流(mA)</source>
+        <translation>Channel %1 mean current (mA)</translation>
+    </message>
+    <message>
+        <source>女</source>
+        <translation>Female</translation>
+    </message>
+    <message>
+        <source>男</source>
+        <translation>Male</translation>
+    </message>
+</context>
+<context>
+    <name>ProgressStatistics</name>
+    <message>
+        <source>上肢距离 (m)</source>
+        <translation>Upper-limb distance (m)</translation>
+    </message>
+    <message>
+        <source>下肢距离 (m)</source>
+        <translation>Lower-limb distance (m)</translation>
+    </message>
+    <message>
+        <source>训练时间 (min)</source>
+        <translation>Training time (min)</translation>
+    </message>
+    <message>
+        <source>平均速度 (r/min)</source>
+        <translation>Average speed (r/min)</translation>
+    </message>
+    <message>
+        <source>最大速度 (r/min)</source>
+        <translation>Maximum speed (r/min)</translation>
+    </message>
+    <message>
+        <source>平均功率 (W)</source>
+        <translation>Average power (W)</translation>
+    </message>
+    <message>
+        <source>做功 (kJ)</source>
+        <translation>Work (kJ)</translation>
+    </message>
+    <message>
+        <source>平均阻力 (档)</source>
+        <translation>Average resistance (level)</translation>
+    </message>
+    <message>
+        <source>主动时间占比 (%)</source>
+        <translation>Active share of the time (%)</translation>
+    </message>
+    <message>
+        <source>左右不对称 (%)</source>
+        <translation>Left/right asymmetry (%)</translation>
+    </message>
+    <message>
+        <source>痉挛次数</source>
+        <translation>Spasms</translation>
+    </message>
+    <message>
+        <source>通道 %1 平均电流 (mA)</source>
+        <translation>Channel %1 mean current (mA)</translation>
+    </message>
+    <message>
+        <source>每次训练的上肢距离</source>
+        <translation>Upper-limb distance per session</translation>
+    </message>
+    <message>
+        <source>每次训练的下肢距离</source>
+        <translation>Lower-limb distance per session</translation>
+    </message>
+    <message>
+        <source>每次训练的时间</source>
+        <translation>Training time per session</translation>
+    </message>
+    <message>
+        <source>平均速度</source>
+        <translation>Average speed</translation>
+    </message>
+    <message>
+        <source>最大速度</source>
+        <translation>Maximum speed</translation>
+    </message>
+    <message>
+        <source>平均功率</source>
+        <translation>Average power</translation>
+    </message>
+    <message>
+        <source>每次训练的做功</source>
+        <translation>Work per session</translation>
+    </message>
+    <message>
+        <source>平均阻力</source>
+        <translation>Average resistance</translation>
+    </message>
+    <message>
+        <source>主动时间占比</source>
+        <translation>Active share of the time</translation>
+    </message>
+    <message>
+        <source>左右不对称</source>
+        <translation>Left/right asymmetry</translation>
+    </message>
+    <message>
+        <source>每次训练的痉挛次数</source>
+        <translation>Spasms per session</translation>
+    </message>
+    <message>
+        <source>通道 %1 的平均电流</source>
+        <translation>Mean current of channel %1</translation>
+    </message>
+    <message>
+        <source>档</source>
+        <translation>level</translation>
+    </message>
+    <message>
+        <source>在同一天内</source>
+        <translation>within one day</translation>
+    </message>
+    <message>
+        <source>在最近%1天内</source>
+        <translation>over the last %1 days</translation>
+    </message>
+    <message>
+        <source>在最近%1周内</source>
+        <translation>over the last %1 weeks</translation>
+    </message>
+    <message>
+        <source>%1%2基本不变</source>
+        <translation>%1 stayed about the same %2</translation>
+    </message>
+    <message>
+        <source>%1%2从 0 上升到 %3</source>
+        <translation>%1 rose from 0 to %3 %2</translation>
+    </message>
+    <message>
+        <source>%1%2上升了 %3 %</source>
+        <translation>%1 rose %3 % %2</translation>
+    </message>
+    <message>
+        <source>%1%2下降了 %3 %</source>
+        <translation>%1 fell %3 % %2</translation>
+    </message>
+    <message>
+        <source>%1 分钟</source>
+        <translation>%1 min</translation>
+    </message>
+    <message>
+        <source>%1 小时 %2 分钟</source>
+        <translation>%1 h %2 min</translation>
+    </message>
+</context>
+<context>
     <name>ProtectGameStart</name>
     <message>
         <source>加载中...</source>
@@ -1176,6 +1737,30 @@
         <source>确认</source>
         <translation>Confirm</translation>
     </message>
+    <message>
+        <source>速度已恢复正常，训练继续。</source>
+        <translation>The speed is back to normal: the training goes on.</translation>
+    </message>
+    <message>
+        <source>电刺激保持关闭，直到训练重新开始。</source>
+        <translation>Stimulation stays off until the training is started again.</translation>
+    </message>
+    <message>
+        <source>知道了</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>电刺激已关闭。</source>
+        <translation>Stimulation is off.</translation>
+    </message>
+    <message>
+        <source>请让患者放慢：倒计时结束前速度降到99r/min以下，训练继续；否则训练停止。</source>
+        <translation>Ask the patient to slow down: below 99 r/min before the count-down ends, the training goes on; otherwise it stops.</translation>
+    </message>
+    <message>
+        <source>立即停止训练</source>
+        <translation>Stop the training now</translation>
+    </message>
 </context>
 <context>
     <name>QuitGameDialog</name>
@@ -1204,6 +1789,13 @@
     </message>
 </context>
 <context>
+    <name>RecordTexts</name>
+    <message>
+        <source>%1 分钟</source>
+        <translation>%1 min</translation>
+    </message>
+</context>
+<context>
     <name>ReportDialogBase</name>
     <message>
         <source>女</source>
@@ -1224,10 +1816,6 @@
     <message>
         <source>保存文件</source>
         <translation>Save File</translation>
-    </message>
-    <message>
-        <source>*.pdf</source>
-        <translation>*.pdf</translation>
     </message>
     <message>
         <source>导出文件</source>
@@ -1260,6 +1848,141 @@
     <message>
         <source>训练数据仍在此窗口中。请检查电脑的磁盘空间后再点击“保存”，或先点击“导出”存为 PDF 文件；仍无法保存时，请联系技术人员。</source>
         <translation>The training data are still in this window. Check the computer's free disk space and tap "Save" again, or tap "Export" to keep it as a PDF file first; if it still cannot be saved, call the technician.</translation>
+    </message>
+    <message>
+        <source>训练进展</source>
+        <translation>Progress</translation>
+    </message>
+</context>
+<context>
+    <name>ReportExport</name>
+    <message>
+        <source>上下肢主被动康复训练仪报告</source>
+        <translation>Rehabilitation Training Report</translation>
+    </message>
+    <message>
+        <source>患者</source>
+        <translation>Patient</translation>
+    </message>
+    <message>
+        <source>姓名：</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>患者编号</source>
+        <translation>Patient number</translation>
+    </message>
+    <message>
+        <source>性别：</source>
+        <translation>Sex:</translation>
+    </message>
+    <message>
+        <source>女</source>
+        <translation>Female</translation>
+    </message>
+    <message>
+        <source>男</source>
+        <translation>Male</translation>
+    </message>
+    <message>
+        <source>年龄：</source>
+        <translation>Age:</translation>
+    </message>
+    <message>
+        <source>电话：</source>
+        <translation>Phone:</translation>
+    </message>
+    <message>
+        <source>备注：</source>
+        <translation>Remarks:</translation>
+    </message>
+    <message>
+        <source>训练</source>
+        <translation>Training</translation>
+    </message>
+    <message>
+        <source>开始时间</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>训练时长</source>
+        <translation>Duration</translation>
+    </message>
+    <message>
+        <source>训练模式</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>训练部位：</source>
+        <translation>Body part:</translation>
+    </message>
+    <message>
+        <source>结束原因:</source>
+        <translation>Ended by:</translation>
+    </message>
+    <message>
+        <source>训练距离(m)</source>
+        <translation>Distance (m)</translation>
+    </message>
+    <message>
+        <source>痉挛次数</source>
+        <translation>Spasms</translation>
+    </message>
+    <message>
+        <source>平均速度(r/min)</source>
+        <translation>Average speed (rpm)</translation>
+    </message>
+    <message>
+        <source>最大速度(r/min)</source>
+        <translation>Maximum speed (rpm)</translation>
+    </message>
+    <message>
+        <source>平均阻力(档)</source>
+        <translation>Average resistance (level)</translation>
+    </message>
+    <message>
+        <source>最大阻力(档)</source>
+        <translation>Maximum resistance (level)</translation>
+    </message>
+    <message>
+        <source>平衡度</source>
+        <translation>Balance</translation>
+    </message>
+    <message>
+        <source>左平衡</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>右平衡</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>主被动时间占比</source>
+        <translation>Active/passive time</translation>
+    </message>
+    <message>
+        <source>主动时间</source>
+        <translation>Active time</translation>
+    </message>
+    <message>
+        <source>被动时间</source>
+        <translation>Passive time</translation>
+    </message>
+    <message>
+        <source>主被动距离占比</source>
+        <translation>Active/passive distance</translation>
+    </message>
+    <message>
+        <source>主动距离</source>
+        <translation>Active distance</translation>
+    </message>
+    <message>
+        <source>被动距离</source>
+        <translation>Passive distance</translation>
+    </message>
+    <message>
+        <source>导出时间：%1</source>
+        <translation>Exported: %1</translation>
     </message>
 </context>
 <context>
@@ -1490,6 +2213,42 @@
         <source>上次同步：无</source>
         <translation>Last sync: none</translation>
     </message>
+    <message>
+        <source>数据备份</source>
+        <translation>Data backup</translation>
+    </message>
+    <message>
+        <source>备份数据</source>
+        <translation>Back up data</translation>
+    </message>
+    <message>
+        <source>恢复数据</source>
+        <translation>Restore data</translation>
+    </message>
+    <message>
+        <source>选择备份位置</source>
+        <translation>Choose where to back up</translation>
+    </message>
+    <message>
+        <source>数据已备份到 %1</source>
+        <translation>The data were backed up to %1</translation>
+    </message>
+    <message>
+        <source>备份失败：%1</source>
+        <translation>Backup failed: %1</translation>
+    </message>
+    <message>
+        <source>选择要恢复的备份文件夹</source>
+        <translation>Choose the backup folder to restore</translation>
+    </message>
+    <message>
+        <source>恢复失败：%1</source>
+        <translation>Restore failed: %1</translation>
+    </message>
+    <message>
+        <source>数据已恢复。被替换的文件保存在 %1</source>
+        <translation>The data were restored. The replaced files are kept in %1</translation>
+    </message>
 </context>
 <context>
     <name>ShutdeonDialog</name>
@@ -1511,6 +2270,17 @@
     </message>
 </context>
 <context>
+    <name>SidePanels</name>
+    <message>
+        <source>收起侧栏</source>
+        <translation>Hide the side panels</translation>
+    </message>
+    <message>
+        <source>展开侧栏</source>
+        <translation>Show the side panels</translation>
+    </message>
+</context>
+<context>
     <name>SoundDialog</name>
     <message>
         <source>音量</source>
@@ -1527,6 +2297,10 @@
     <message>
         <source>确认</source>
         <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>未找到声音设备：报警声和语音提示都听不到。</source>
+        <translation>No sound device found: alarms and spoken prompts will not be heard.</translation>
     </message>
 </context>
 <context>
@@ -1547,6 +2321,34 @@
         <source>请注意发生%1次痉挛!</source>
         <translation>Attention: spasm %1 detected!</translation>
     </message>
+    <message>
+        <source>电机已停止，训练已结束。</source>
+        <translation>The motor has stopped and the training has ended.</translation>
+    </message>
+    <message>
+        <source>电刺激已关闭。</source>
+        <translation>Stimulation is off.</translation>
+    </message>
+    <message>
+        <source>请检查患者，然后点击“确认”查看训练报告。</source>
+        <translation>Check the patient, then tap "Confirm" to see the training report.</translation>
+    </message>
+    <message>
+        <source>电机已反向转动，现在的方向：%1。</source>
+        <translation>The motor has reversed: the direction is now %1.</translation>
+    </message>
+    <message>
+        <source>正向</source>
+        <translation>Forward</translation>
+    </message>
+    <message>
+        <source>逆向</source>
+        <translation>Backward</translation>
+    </message>
+    <message>
+        <source>请检查患者；点击“确认”后，训练按新方向继续。</source>
+        <translation>Check the patient; after "Confirm" the training goes on in the new direction.</translation>
+    </message>
 </context>
 <context>
     <name>StageNotice</name>
@@ -1560,7 +2362,7 @@
     </message>
     <message>
         <source>主被动</source>
-        <translation>Passive&amp; Active</translation>
+        <translation>Passive &amp; Active</translation>
     </message>
     <message>
         <source>模式切换中</source>
@@ -1610,6 +2412,45 @@
     </message>
 </context>
 <context>
+    <name>TargetChooserDialog</name>
+    <message>
+        <source>选择保存位置</source>
+        <translation>Choose where to save</translation>
+    </message>
+    <message>
+        <source>文件名</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <source>其他文件夹</source>
+        <translation>Other folder</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>移动磁盘 %1</source>
+        <translation>Removable drive %1</translation>
+    </message>
+    <message>
+        <source>文档</source>
+        <translation>Documents</translation>
+    </message>
+    <message>
+        <source>主文件夹</source>
+        <translation>Home folder</translation>
+    </message>
+    <message>
+        <source>已有同名文件，保存将替换它</source>
+        <translation>A file of this name exists; saving replaces it</translation>
+    </message>
+</context>
+<context>
     <name>TitleWidget</name>
     <message>
         <source>返回</source>
@@ -1625,7 +2466,7 @@
     </message>
     <message>
         <source>用户管理</source>
-        <translation>User Management</translation>
+        <translation>Patients</translation>
     </message>
     <message>
         <source>软件设置</source>
@@ -1642,6 +2483,14 @@
     <message>
         <source>踏车参数</source>
         <translation>Cycling Parameters</translation>
+    </message>
+    <message>
+        <source>模式选择</source>
+        <translation>Training Mode</translation>
+    </message>
+    <message>
+        <source>FES踏车训练</source>
+        <translation>FES Cycling Training</translation>
     </message>
 </context>
 <context>
@@ -1670,6 +2519,14 @@
         <source>确认</source>
         <translation>Confirm</translation>
     </message>
+    <message>
+        <source>恢复数据</source>
+        <translation>Restore data</translation>
+    </message>
+    <message>
+        <source>请输入密码以恢复数据；当前数据将另存后被替换</source>
+        <translation>Enter the password to restore the data; the current data are kept aside and replaced</translation>
+    </message>
 </context>
 <context>
     <name>TrainManager</name>
@@ -1696,6 +2553,26 @@
     <message>
         <source>退出</source>
         <translation>Exit</translation>
+    </message>
+    <message>
+        <source>患者管理</source>
+        <translation>Patients</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>确定退出程序吗？</source>
+        <translation>Quit the program?</translation>
+    </message>
+    <message>
+        <source>所有电刺激输出将被关闭。</source>
+        <translation>All stimulation outputs will be switched off.</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -1726,7 +2603,7 @@
     </message>
     <message>
         <source>主被动</source>
-        <translation>Passive&amp; Active</translation>
+        <translation>Passive &amp; Active</translation>
     </message>
     <message>
         <source>FES</source>
@@ -1734,7 +2611,7 @@
     </message>
     <message>
         <source>水平上肢</source>
-        <translation>Horizontal Limb</translation>
+        <translation>Upper limb (horizontal)</translation>
     </message>
     <message>
         <source>下肢</source>
@@ -1746,7 +2623,7 @@
     </message>
     <message>
         <source>垂直上肢</source>
-        <translation>Vertical Limb</translation>
+        <translation>Upper limb (vertical)</translation>
     </message>
     <message>
         <source>训练记录</source>
@@ -1759,10 +2636,6 @@
     <message>
         <source>训练日期</source>
         <translation>Date</translation>
-    </message>
-    <message>
-        <source>训练时长(min)</source>
-        <translation>Time (min)</translation>
     </message>
     <message>
         <source>训练模式</source>
@@ -1803,6 +2676,14 @@
     <message>
         <source>结束原因</source>
         <translation>Ended by</translation>
+    </message>
+    <message>
+        <source>训练进展</source>
+        <translation>Progress</translation>
+    </message>
+    <message>
+        <source>训练时长</source>
+        <translation>Duration</translation>
     </message>
 </context>
 <context>
@@ -2453,6 +3334,18 @@
         <source>编辑用户</source>
         <translation>Edit patient</translation>
     </message>
+    <message>
+        <source>未知</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>已有姓名和生日相同的患者：%1，生日 %2，编号 %3。是同一位患者时，请取消并在列表中选择该患者。</source>
+        <translation>A patient with the same name and birthday is already stored: %1, born %2, number %3. If this is the same person, cancel and choose that patient in the list.</translation>
+    </message>
+    <message>
+        <source>仍然保存</source>
+        <translation>Save anyway</translation>
+    </message>
 </context>
 <context>
     <name>UserManager</name>
@@ -2499,6 +3392,14 @@
     <message>
         <source>未查到该用户信息</source>
         <translation>Patient not found.</translation>
+    </message>
+    <message>
+        <source>未找到匹配的患者</source>
+        <translation>No patient matches the search</translation>
+    </message>
+    <message>
+        <source>请先选择患者</source>
+        <translation>Select a patient first</translation>
     </message>
 </context>
 <context>

@@ -91,49 +91,51 @@ bool ConfigManager::readConfigFile()
 bool ConfigManager::readConfigData(const QByteArray &bytes)
 {
     bool rootSeen = false;
-    m_lastProblem = GuardedXmlReader::walk(bytes, [&](int, const QStringRef &name, const QXmlStreamAttributes &attributes) {
-        if (!rootSeen) {
-            rootSeen = true;
-            // Elements are taken at any depth, so another root still works; say so in the log.
-            if (name != QLatin1String("config"))
-                qWarning().noquote() << QStringLiteral("config.xml: root element <%1>, expected <config>")
-                                            .arg(name.toString());
-        }
-        if (name == QLatin1String("config")) {
-            // the root's attributes are not used
-        } else if (name == QLatin1String("tcpAddress")) {
-            readAddress(attributes, "tcpAddress", m_tcp);
-        } else if (name == QLatin1String("udpServerAddress")) {
-            readAddress(attributes, "udpServerAddress", m_udpServer);
-        } else if (name == QLatin1String("udpClientAddress")) {
-            readAddress(attributes, "udpClientAddress", m_udpClient);
-        } else if (name == QLatin1String("udpGameServerAddress")) {
-            readAddress(attributes, "udpGameServerAddress", m_gameServer);
-        } else if (name == QLatin1String("udpGameClientAddress")) {
-            readAddress(attributes, "udpGameClientAddress", m_gameClient);
-        } else if (name == QLatin1String("serialPort")) {
-            readSerialPort(attributes, m_serialPort);
-        } else if (name == QLatin1String("serialPortA")) {
-            readSerialPort(attributes, m_serialPortA);
-        } else if (name == QLatin1String("serialPortB")) {
-            readSerialPort(attributes, m_serialPortB);
-        } else if (name == QLatin1String("dataBase")) {
-            setText(attributes, "IP", m_dataBase.IP);
-            setNumber(attributes, "port", m_dataBase.port);
-            setText(attributes, "userName", m_dataBase.userName);
-            setText(attributes, "password", m_dataBase.password);
-            setText(attributes, "name", m_dataBase.name);
-            setText(attributes, "trainer", m_dataBase.trainer);
-            setText(attributes, "sslmode", m_dataBase.sslMode);
-        } else if (name == QLatin1String("communicateType")) {
-            setNumber(attributes, "type", m_communicateType);
-        } else if (name == QLatin1String("videoTips")) {
-            setText(attributes, "videoPath", m_videoPath);
-            // videoNum is part of the format but nothing uses it
-        } else if (name == QLatin1String("clinic")) {
-            setText(attributes, "name", m_clinicName);
-        }
-    });
+    m_lastProblem =
+        GuardedXmlReader::walk(
+            bytes, [&](int, const QStringRef &name, const QXmlStreamAttributes &attributes) {
+                if (!rootSeen) {
+                    rootSeen = true;
+                    // Elements are taken at any depth, so another root still works; say so in the log.
+                    if (name != QLatin1String("config"))
+                        qWarning().noquote()
+                            << QStringLiteral("config.xml: root element <%1>, expected <config>").arg(name.toString());
+                }
+                if (name == QLatin1String("config")) {
+                    // the root's attributes are not used
+                } else if (name == QLatin1String("tcpAddress")) {
+                    readAddress(attributes, "tcpAddress", m_tcp);
+                } else if (name == QLatin1String("udpServerAddress")) {
+                    readAddress(attributes, "udpServerAddress", m_udpServer);
+                } else if (name == QLatin1String("udpClientAddress")) {
+                    readAddress(attributes, "udpClientAddress", m_udpClient);
+                } else if (name == QLatin1String("udpGameServerAddress")) {
+                    readAddress(attributes, "udpGameServerAddress", m_gameServer);
+                } else if (name == QLatin1String("udpGameClientAddress")) {
+                    readAddress(attributes, "udpGameClientAddress", m_gameClient);
+                } else if (name == QLatin1String("serialPort")) {
+                    readSerialPort(attributes, m_serialPort);
+                } else if (name == QLatin1String("serialPortA")) {
+                    readSerialPort(attributes, m_serialPortA);
+                } else if (name == QLatin1String("serialPortB")) {
+                    readSerialPort(attributes, m_serialPortB);
+                } else if (name == QLatin1String("dataBase")) {
+                    setText(attributes, "IP", m_dataBase.IP);
+                    setNumber(attributes, "port", m_dataBase.port);
+                    setText(attributes, "userName", m_dataBase.userName);
+                    setText(attributes, "password", m_dataBase.password);
+                    setText(attributes, "name", m_dataBase.name);
+                    setText(attributes, "trainer", m_dataBase.trainer);
+                    setText(attributes, "sslmode", m_dataBase.sslMode);
+                } else if (name == QLatin1String("communicateType")) {
+                    setNumber(attributes, "type", m_communicateType);
+                } else if (name == QLatin1String("videoTips")) {
+                    setText(attributes, "videoPath", m_videoPath);
+                    // videoNum is part of the format but nothing uses it
+                } else if (name == QLatin1String("clinic")) {
+                    setText(attributes, "name", m_clinicName);
+                }
+            });
     if (m_lastProblem.ok())
         return true;
     qDebug().noquote() << QStringLiteral("错误信息：%1 行号：%2 列号：%3 字符移位：%4")

@@ -27,8 +27,7 @@ std::atomic<int> g_connections{0};
 class Connection
 {
 public:
-    Connection(const QString &file, bool readOnly)
-        : m_name(QStringLiteral("rotaflex-backup-%1").arg(++g_connections))
+    Connection(const QString &file, bool readOnly) : m_name(QStringLiteral("rotaflex-backup-%1").arg(++g_connections))
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         db.setDatabaseName(file);
@@ -82,8 +81,9 @@ bool copyOwnerOnly(const QString &from, const QString &to, QString *problem)
     QFile source(from);
     QFile target(to);
     if (!source.open(QIODevice::ReadOnly) || !makeOwnerOnly(to) || !target.open(QIODevice::WriteOnly)) {
-        *problem = DataBackup::tr("无法复制 %1：%2").arg(QDir::toNativeSeparators(from),
-                                                        source.isOpen() ? target.errorString() : source.errorString());
+        *problem =
+            DataBackup::tr("无法复制 %1：%2")
+                .arg(QDir::toNativeSeparators(from), source.isOpen() ? target.errorString() : source.errorString());
         return false;
     }
     while (!source.atEnd()) {
@@ -123,7 +123,7 @@ QStringList DataBackup::backupsIn(const QString &root)
     QStringList found;
     const QDir folder(QFileInfo(root).absoluteFilePath());
     const QStringList names = folder.entryList({QLatin1String(kFolderPrefix) + QLatin1Char('*')},
-                                                   QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+                                               QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString &name : names) {
         if (!name.endsWith(QLatin1String(kPartialSuffix)))
             found << folder.filePath(name);
@@ -178,8 +178,8 @@ DataBackup::Result DataBackup::backupTo(const QString &targetRoot, const QDateTi
     const QString conf = m_dependFolder + QLatin1Char('/') + QLatin1String(kConfFolder);
     for (const QString &ini : iniFilesIn(conf)) {
         QString problem;
-        if (!copyOwnerOnly(QDir(conf).filePath(ini), QDir(partial).filePath(QLatin1String(kConfFolder) + QLatin1Char('/') + ini),
-                           &problem))
+        if (!copyOwnerOnly(QDir(conf).filePath(ini),
+                           QDir(partial).filePath(QLatin1String(kConfFolder) + QLatin1Char('/') + ini), &problem))
             return fail(problem);
     }
 
@@ -205,8 +205,9 @@ DataBackup::Result DataBackup::dailyBackup(const QDateTime &now) const
     }
     QFile::setPermissions(root, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     // What a copy cut short by the end of the program left behind.
-    const QStringList partials = QDir(root).entryList({QLatin1String(kFolderPrefix) + QLatin1Char('*') + QLatin1String(kPartialSuffix)},
-                                                      QDir::Dirs | QDir::NoDotAndDotDot);
+    const QStringList partials =
+        QDir(root).entryList({QLatin1String(kFolderPrefix) + QLatin1Char('*') + QLatin1String(kPartialSuffix)},
+                             QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &name : partials)
         QDir(QDir(root).filePath(name)).removeRecursively();
 
@@ -306,7 +307,8 @@ DataBackup::Result DataBackup::restoreFrom(const QString &folder, const QDateTim
         }
     }
 
-    const QString asideBase = QFileInfo(m_dependFolder).absoluteFilePath() + QLatin1Char('/') + QLatin1String(kReplacedFolder) + QLatin1Char('/')
+    const QString asideBase = QFileInfo(m_dependFolder).absoluteFilePath() + QLatin1Char('/')
+                              + QLatin1String(kReplacedFolder) + QLatin1Char('/')
                               + now.toString(QLatin1String(kStampFormat));
     QString aside = asideBase;
     for (int n = 2; QFileInfo::exists(aside); ++n)
@@ -319,10 +321,12 @@ DataBackup::Result DataBackup::restoreFrom(const QString &folder, const QDateTim
     const QString db = databasePath();
     for (const QString &extra : QStringList{QString()} + kDatabaseCompanions) {
         if (QFileInfo::exists(db + extra))
-            moves.append({db + extra, QDir(aside).filePath(QStringLiteral("DBFile/") + QFileInfo(db).fileName() + extra)});
+            moves.append(
+                {db + extra, QDir(aside).filePath(QStringLiteral("DBFile/") + QFileInfo(db).fileName() + extra)});
     }
     for (const QString &ini : iniFilesIn(conf))
-        moves.append({QDir(conf).filePath(ini), QDir(aside).filePath(QLatin1String(kConfFolder) + QLatin1Char('/') + ini)});
+        moves.append(
+            {QDir(conf).filePath(ini), QDir(aside).filePath(QLatin1String(kConfFolder) + QLatin1Char('/') + ini)});
 
     QList<QPair<QString, QString>> done;
     const auto undo = [&] {

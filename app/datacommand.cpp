@@ -28,7 +28,8 @@ std::optional<int> DataCommand::run(int argc, char *argv[])
         return std::nullopt;
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("rotaflex"));
-    LanguageManager::getInstance()->showLanguage(static_cast<E_LANGUAGE>(LanguageManager::getInstance()->getLanguage()));
+    LanguageManager::getInstance()->showLanguage(
+        static_cast<E_LANGUAGE>(LanguageManager::getInstance()->getLanguage()));
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() != 3 || arguments.at(2).isEmpty()) {
         say(tr("用法：rotaflex --backup 目标文件夹，或 rotaflex --restore 备份文件夹"), true);

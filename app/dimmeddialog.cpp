@@ -28,7 +28,6 @@ void DimmedDialog::coverHostWindow()
             setGeometry(QRect(host->mapToGlobal(area.topLeft()), area.size()));
         else
             setGeometry(host->geometry());
-    }
-    else if (const QScreen *screen = QGuiApplication::primaryScreen())
+    } else if (const QScreen *screen = QGuiApplication::primaryScreen())
         setGeometry(screen->geometry());
 }

@@ -74,13 +74,15 @@ GuardedXmlReader::Outcome GuardedXmlReader::walk(const QByteArray &bytes, const 
     return outcome;
 }
 
-GuardedXmlReader::Outcome GuardedXmlReader::rootChildren(const QByteArray &bytes, QVector<QXmlStreamAttributes> *children)
+GuardedXmlReader::Outcome GuardedXmlReader::rootChildren(const QByteArray &bytes,
+                                                         QVector<QXmlStreamAttributes> *children)
 {
     QVector<QXmlStreamAttributes> found;
-    const Outcome outcome = walk(bytes, [&found](int depth, const QStringRef &, const QXmlStreamAttributes &attributes) {
-        if (depth == 2)
-            found.append(attributes);
-    });
+    const Outcome outcome =
+        walk(bytes, [&found](int depth, const QStringRef &, const QXmlStreamAttributes &attributes) {
+            if (depth == 2)
+                found.append(attributes);
+        });
     if (outcome.ok())
         *children = found;
     else
@@ -88,7 +90,8 @@ GuardedXmlReader::Outcome GuardedXmlReader::rootChildren(const QByteArray &bytes
     return outcome;
 }
 
-GuardedXmlReader::Outcome GuardedXmlReader::readRootChildren(const QString &path, QVector<QXmlStreamAttributes> *children)
+GuardedXmlReader::Outcome GuardedXmlReader::readRootChildren(const QString &path,
+                                                             QVector<QXmlStreamAttributes> *children)
 {
     children->clear();
     QByteArray bytes;
@@ -119,7 +122,8 @@ QString GuardedXmlReader::describe(const Outcome &outcome)
 
 QString GuardedXmlReader::logText(const Outcome &outcome)
 {
-    if (outcome.problem == Problem::TooDeep || outcome.problem == Problem::Malformed || outcome.problem == Problem::Empty)
+    if (outcome.problem == Problem::TooDeep || outcome.problem == Problem::Malformed
+        || outcome.problem == Problem::Empty)
         return QStringLiteral("%1 (line %2, column %3, offset %4)")
             .arg(outcome.message)
             .arg(outcome.line)

@@ -24,7 +24,7 @@ public:
         None,
         NotOpened, // missing, unreadable, or not a plain file
         TooLarge,
-        Empty,     // nothing but white space
+        Empty, // nothing but white space
         TooDeep,
         Malformed
     };

@@ -168,9 +168,8 @@ void GuardianClient::goodbye()
         while (m_socket->bytesToWrite() > 0 && !deadline.hasExpired())
             m_socket->waitForBytesWritten(int(deadline.remainingTime()));
         if (m_socket->bytesToWrite() > 0)
-            qWarning().noquote() << QStringLiteral("guardian %1: goodbye not sent within %2 ms")
-                                        .arg(m_guardianPid)
-                                        .arg(kGoodbyeFlushMs);
+            qWarning().noquote()
+                << QStringLiteral("guardian %1: goodbye not sent within %2 ms").arg(m_guardianPid).arg(kGoodbyeFlushMs);
         else
             qInfo().noquote() << QStringLiteral("guardian %1 told goodbye").arg(m_guardianPid);
     }

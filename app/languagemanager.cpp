@@ -31,8 +31,7 @@ LanguageManager *LanguageManager::getInstance()
     return instance;
 }
 
-LanguageManager::LanguageManager()
-    : m_qtTranslator(new QTranslator(this))
+LanguageManager::LanguageManager() : m_qtTranslator(new QTranslator(this))
 {
     readLanguage();
 }

@@ -4,11 +4,7 @@
 
 class QTranslator;
 
-enum E_LANGUAGE
-{
-    Chinese_E = 0,
-    English_E = 1
-};
+enum E_LANGUAGE { Chinese_E = 0, English_E = 1 };
 
 // Loads and installs the interface translation and remembers the choice.
 class LanguageManager : public QObject

@@ -88,7 +88,8 @@ void writeLine(LogState &s, const QString &text)
 void flushRepeats(Limits &limits, qint64 now, QVector<Line> &out)
 {
     if (limits.repeats > 0)
-        out.append({QtInfoMsg, QStringLiteral("repeated %1 more times: %2").arg(limits.repeats).arg(limits.lastMessage), true});
+        out.append({QtInfoMsg, QStringLiteral("repeated %1 more times: %2").arg(limits.repeats).arg(limits.lastMessage),
+                    true});
     limits.repeats = 0;
     limits.repeatsSince = now;
 }

@@ -28,8 +28,7 @@ public:
     static void hold();
     // Installs the handler and writes the held lines first; the folder is created when needed,
     // also again when it disappears. Calling it again re-targets it.
-    static void install(const QString &folder, qint64 maxBytes = kDefaultMaxBytes,
-                        int maxFiles = kDefaultMaxFiles);
+    static void install(const QString &folder, qint64 maxBytes = kDefaultMaxBytes, int maxFiles = kDefaultMaxFiles);
     // Writes what the limits still hold back, and restores the previous handler; held lines are
     // dropped.
     static void uninstall();

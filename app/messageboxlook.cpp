@@ -79,7 +79,8 @@ QPixmap MessageBoxLook::icon(QMessageBox::Icon kind, int size)
 
 bool MessageBoxLook::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Show || event->type() == QEvent::Resize || event->type() == QEvent::WindowTitleChange) {
+    if (event->type() == QEvent::Show || event->type() == QEvent::Resize
+        || event->type() == QEvent::WindowTitleChange) {
         if (auto *box = qobject_cast<QMessageBox *>(watched)) {
             if (!box->property(kDressedProperty).toBool())
                 dress(box);

@@ -58,7 +58,8 @@ bool Startup::openDatabase(bool makeMissingTables)
         int version = 0;
         if (DatabaseSchema::createTables(db, &created, &version)) {
             if (!created.isEmpty())
-                qDebug().noquote() << QStringLiteral("Rotaflex.db: created the tables") << created.join(QStringLiteral(", "));
+                qDebug().noquote() << QStringLiteral("Rotaflex.db: created the tables")
+                                   << created.join(QStringLiteral(", "));
             if (version < DatabaseMigration::currentVersion())
                 qDebug().noquote() << QStringLiteral("Rotaflex.db: upgraded from version %1 to %2")
                                           .arg(version)
@@ -75,7 +76,8 @@ bool Startup::openDatabase(bool makeMissingTables)
     const QStringList text{
         QCoreApplication::translate("Startup", "数据库文件无法使用：%1").arg(QDir::toNativeSeparators(path)),
         QCoreApplication::translate("Startup", "问题：%1").arg(problem),
-        QCoreApplication::translate("Startup", "程序将退出，以免已存储的患者和训练看似丢失。请从备份恢复该文件，或联系技术人员。")};
+        QCoreApplication::translate(
+            "Startup", "程序将退出，以免已存储的患者和训练看似丢失。请从备份恢复该文件，或联系技术人员。")};
     QMessageBox::critical(nullptr, QCoreApplication::translate("Startup", "警告"), text.join(QStringLiteral("\n\n")),
                           QMessageBox::Ok);
     return false;
@@ -109,11 +111,12 @@ std::optional<int> Startup::prepare(bool anotherCopyRuns)
         qDebug().noquote() << QStringLiteral("配置文件读取失败");
         // Without the file the trainer cannot be reached: say why before the program ends, or
         // it looks as if the trainer were dead.
-        QMessageBox::critical(nullptr, QCoreApplication::translate("Startup", "警告"),
-                              QCoreApplication::translate("Startup", "配置文件 %1 无法使用：%2。程序将退出，请联系技术人员。")
-                                  .arg(ConfigManager::configFilePath(),
-                                       GuardedXmlReader::describe(ConfigManager::getInstance()->lastProblem())),
-                              QMessageBox::Ok);
+        QMessageBox::critical(
+            nullptr, QCoreApplication::translate("Startup", "警告"),
+            QCoreApplication::translate("Startup", "配置文件 %1 无法使用：%2。程序将退出，请联系技术人员。")
+                .arg(ConfigManager::configFilePath(),
+                     GuardedXmlReader::describe(ConfigManager::getInstance()->lastProblem())),
+            QMessageBox::Ok);
         return -1;
     }
 
@@ -123,8 +126,7 @@ std::optional<int> Startup::prepare(bool anotherCopyRuns)
 
     if (anotherCopyRuns) {
         qWarning().noquote() << QStringLiteral("another copy is running; this copy ends");
-        QMessageBox::warning(nullptr, QStringLiteral("Warning"), QObject::tr("不可重复开启进程"),
-                             QMessageBox::Ok);
+        QMessageBox::warning(nullptr, QStringLiteral("Warning"), QObject::tr("不可重复开启进程"), QMessageBox::Ok);
         return 0;
     }
     return std::nullopt;
@@ -193,8 +195,7 @@ int Startup::run(int argc, char *argv[])
     if (!anotherCopyRuns)
         LogFile::install(QString::fromLatin1(kLogFolder));
     if (claim == platform::InstanceMarker::Result::Failed)
-        qWarning().noquote() << QStringLiteral("instance marker:")
-                             << QString::fromStdString(marker.lastError());
+        qWarning().noquote() << QStringLiteral("instance marker:") << QString::fromStdString(marker.lastError());
     QuitOnSignal::install(&app);
 
     std::optional<int> exitCode;

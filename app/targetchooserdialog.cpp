@@ -15,9 +15,7 @@ constexpr int kPathRole = Qt::UserRole;
 
 QString placeRow(const TargetChooserDialog::Place &place)
 {
-    const QString name = place.removable
-                             ? TargetChooserDialog::tr("移动磁盘 %1").arg(place.name)
-                             : place.name;
+    const QString name = place.removable ? TargetChooserDialog::tr("移动磁盘 %1").arg(place.name) : place.name;
     return name + QLatin1Char('\n') + QDir::toNativeSeparators(place.path);
 }
 } // namespace
@@ -26,11 +24,9 @@ bool TargetChooserDialog::isRemovableRoot(const QString &rootPath)
 {
 #ifdef Q_OS_WIN
     const QString root = QDir::fromNativeSeparators(rootPath);
-    return !root.isEmpty()
-           && root.compare(QStorageInfo::root().rootPath(), Qt::CaseInsensitive) != 0;
+    return !root.isEmpty() && root.compare(QStorageInfo::root().rootPath(), Qt::CaseInsensitive) != 0;
 #else
-    static const QStringList kMountFolders = {QStringLiteral("/media/"),
-                                              QStringLiteral("/run/media/"),
+    static const QStringList kMountFolders = {QStringLiteral("/media/"), QStringLiteral("/run/media/"),
                                               QStringLiteral("/mnt/")};
     for (const QString &folder : kMountFolders) {
         if (rootPath.startsWith(folder) && rootPath.size() > folder.size())
@@ -43,16 +39,15 @@ bool TargetChooserDialog::isRemovableRoot(const QString &rootPath)
 QList<TargetChooserDialog::Place> TargetChooserDialog::places()
 {
     QList<Place> result;
-    const QStringList extra = QString::fromLocal8Bit(qgetenv(kExtraPlacesVariable))
-                                  .split(QDir::listSeparator(), Qt::SkipEmptyParts);
+    const QStringList extra =
+        QString::fromLocal8Bit(qgetenv(kExtraPlacesVariable)).split(QDir::listSeparator(), Qt::SkipEmptyParts);
     for (const QString &path : extra) {
         const QFileInfo info(path);
         if (info.isDir())
             result.append({info.fileName(), info.absoluteFilePath(), true});
     }
     for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
-        if (!volume.isValid() || !volume.isReady() || volume.isReadOnly()
-            || !isRemovableRoot(volume.rootPath()))
+        if (!volume.isValid() || !volume.isReady() || volume.isReadOnly() || !isRemovableRoot(volume.rootPath()))
             continue;
         QString name = volume.displayName();
         if (name.isEmpty() || name == volume.rootPath())
@@ -70,8 +65,8 @@ QList<TargetChooserDialog::Place> TargetChooserDialog::places()
     return result;
 }
 
-QString TargetChooserDialog::chooseFile(QWidget *parent, const QString &title,
-                                        const QString &proposedName, const QString &suffix)
+QString TargetChooserDialog::chooseFile(QWidget *parent, const QString &title, const QString &proposedName,
+                                        const QString &suffix)
 {
     TargetChooserDialog dialog(parent, title, proposedName, suffix, false);
     dialog.exec();
@@ -85,11 +80,10 @@ QString TargetChooserDialog::chooseFolder(QWidget *parent, const QString &title)
     return dialog.chosen();
 }
 
-TargetChooserDialog::TargetChooserDialog(QWidget *parent, const QString &title,
-                                         const QString &proposedName, const QString &suffix,
-                                         bool chooseFolder)
-    : DimmedDialog(parent), m_ui(std::make_unique<Ui::TargetChooserDialog>()), m_title(title),
-      m_suffix(suffix), m_folderOnly(chooseFolder)
+TargetChooserDialog::TargetChooserDialog(QWidget *parent, const QString &title, const QString &proposedName,
+                                         const QString &suffix, bool chooseFolder)
+    : DimmedDialog(parent), m_ui(std::make_unique<Ui::TargetChooserDialog>()), m_title(title), m_suffix(suffix),
+      m_folderOnly(chooseFolder)
 {
     m_ui->setupUi(this);
     m_ui->fileName_Label->setVisible(!m_folderOnly);
@@ -98,10 +92,8 @@ TargetChooserDialog::TargetChooserDialog(QWidget *parent, const QString &title,
     if (!m_suffix.isEmpty() && name.endsWith(m_suffix, Qt::CaseInsensitive))
         name.chop(m_suffix.size());
     m_ui->fileName_LineEdit->setText(name);
-    connect(m_ui->fileName_LineEdit, &QLineEdit::textChanged, this,
-            &TargetChooserDialog::updateState);
-    connect(m_ui->places_ListWidget, &QListWidget::currentRowChanged, this,
-            &TargetChooserDialog::updateState);
+    connect(m_ui->fileName_LineEdit, &QLineEdit::textChanged, this, &TargetChooserDialog::updateState);
+    connect(m_ui->places_ListWidget, &QListWidget::currentRowChanged, this, &TargetChooserDialog::updateState);
     fillPlaces();
     retranslate();
 }
@@ -178,8 +170,7 @@ void TargetChooserDialog::on_otherFolder_Btn_clicked()
         const QString start = QDir(QDir::homePath()).filePath(fileNameWithSuffix());
         const QString filter = m_suffix.isEmpty() ? QString() : QLatin1Char('*') + m_suffix;
         picked = QFileDialog::getSaveFileName(this, m_title, start, filter);
-        if (!picked.isEmpty() && !m_suffix.isEmpty()
-            && !picked.endsWith(m_suffix, Qt::CaseInsensitive))
+        if (!picked.isEmpty() && !m_suffix.isEmpty() && !picked.endsWith(m_suffix, Qt::CaseInsensitive))
             picked += m_suffix;
     }
     // Cancelled there: back to the chooser, which is still open.

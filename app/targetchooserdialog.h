@@ -44,8 +44,8 @@ public:
     static QString chooseFolder(QWidget *parent, const QString &title);
 
     // A chooser for a file (a suffix given) or a folder (suffix empty, name ignored).
-    TargetChooserDialog(QWidget *parent, const QString &title, const QString &proposedName,
-                        const QString &suffix, bool chooseFolder);
+    TargetChooserDialog(QWidget *parent, const QString &title, const QString &proposedName, const QString &suffix,
+                        bool chooseFolder);
     ~TargetChooserDialog() override;
 
     // What confirm would hand back now; empty while no place or no usable name is chosen.

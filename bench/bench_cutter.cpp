@@ -76,8 +76,8 @@ int main(int argc, char *argv[])
     // The reference cutter is quadratic: past this size it is estimated from the 1 MB run.
     const qint64 referenceLimit = (argc > 1 && QByteArray(argv[1]) == "--full-reference") ? (1 << 30) : (1 << 20);
     const QList<int> garbages{0, 10, 90, -1};
-    std::printf("%-7s %-8s %7s %7s %6s %10s %8s %9s %10s %9s\n", "input", "garbage", "frames", "good",
-                "false", "ours MB/s", "ours s", "ref MB/s", "ref s", "speed-up");
+    std::printf("%-7s %-8s %7s %7s %6s %10s %8s %9s %10s %9s\n", "input", "garbage", "frames", "good", "false",
+                "ours MB/s", "ours s", "ref MB/s", "ref s", "speed-up");
     for (int garbage : garbages) {
         double reference1 = 0;
         for (qint64 size : {qint64(1) << 20, qint64(16) << 20}) {
@@ -103,8 +103,8 @@ int main(int argc, char *argv[])
             const double mb = double(size) / (1 << 20);
             std::printf("%-7s %-8s %7d %7d %6d %10.1f %8.4f %9.1f %9.3f%s %8.0fx\n",
                         qPrintable(QStringLiteral("%1 MB").arg(size >> 20)), qPrintable(garbageText(garbage)),
-                        stream.frames, good, int(oursFrames.size()) - good, mb / ours, ours, mb / reference,
-                        reference, estimated ? "*" : " ", reference / ours);
+                        stream.frames, good, int(oursFrames.size()) - good, mb / ours, ours, mb / reference, reference,
+                        estimated ? "*" : " ", reference / ours);
         }
     }
     std::printf("frames: frames put in; good: frames handed on whole; false: garbage that looks like a frame\n"

@@ -74,8 +74,12 @@ bool runOnce(const QElapsedTimer &clock, Run *run)
                         QStringLiteral("127.0.0.1:%1").arg(program.localPort()), QStringLiteral("--watchdog"),
                         QStringLiteral("600")},
                        dir.path(), clock);
-    if (!waitUntil([&] { return !fes.line(QStringLiteral("ready:")).isEmpty()
-                                      && !trainer.line(QStringLiteral("ready:")).isEmpty(); }, 5000)) {
+    if (!waitUntil(
+            [&] {
+                return !fes.line(QStringLiteral("ready:")).isEmpty()
+                       && !trainer.line(QStringLiteral("ready:")).isEmpty();
+            },
+            5000)) {
         std::fprintf(stderr, "the simulators did not come up\n");
         return false;
     }
@@ -87,12 +91,14 @@ bool runOnce(const QElapsedTimer &clock, Run *run)
     QDir().mkpath(QFileInfo(config).absolutePath());
     if (!config.open(QIODevice::WriteOnly))
         return false;
-    config.write(QStringLiteral("<config><communicateType type=\"1\"/><udpServerAddress IP=\"127.0.0.1\" port=\"%1\"/>"
-                                "<udpClientAddress IP=\"127.0.0.1\" port=\"%2\"/><serialPortA portName=\"%3\" baud=\"115200\"/></config>")
-                     .arg(program.localPort())
-                     .arg(trainerPort)
-                     .arg(fesLink)
-                     .toUtf8());
+    config.write(
+        QStringLiteral(
+            "<config><communicateType type=\"1\"/><udpServerAddress IP=\"127.0.0.1\" port=\"%1\"/>"
+            "<udpClientAddress IP=\"127.0.0.1\" port=\"%2\"/><serialPortA portName=\"%3\" baud=\"115200\"/></config>")
+            .arg(program.localPort())
+            .arg(trainerPort)
+            .arg(fesLink)
+            .toUtf8());
     config.close();
 
     QByteArray switchOn;
@@ -106,8 +112,12 @@ bool runOnce(const QElapsedTimer &clock, Run *run)
     program.writeDatagram(DeviceFrame::wrap(DeviceFrame::bicycleParamPayload(record)), QHostAddress::LocalHost,
                           quint16(trainerPort));
     if (!writeToPty(fesLink, switchOn)
-        || !waitUntil([&] { return fes.stamp(QStringLiteral("rx dev=1 ch=1 output on")) >= 0
-                                         && trainer.stamp(QStringLiteral("rx start")) >= 0; }, 3000)) {
+        || !waitUntil(
+            [&] {
+                return fes.stamp(QStringLiteral("rx dev=1 ch=1 output on")) >= 0
+                       && trainer.stamp(QStringLiteral("rx start")) >= 0;
+            },
+            3000)) {
         std::fprintf(stderr, "the program's output or motor did not start\n");
         return false;
     }
@@ -132,8 +142,12 @@ bool runOnce(const QElapsedTimer &clock, Run *run)
     const qint64 guardianPid = client->guardianProcessId();
     const qint64 death = clock.nsecsElapsed();
     client.reset();
-    if (!waitUntil([&] { return fes.stamp(QStringLiteral("rx dev=1 shut down all boxes")) >= 0
-                                      && trainer.stamp(QStringLiteral("rx stop")) >= 0; }, 3000)) {
+    if (!waitUntil(
+            [&] {
+                return fes.stamp(QStringLiteral("rx dev=1 shut down all boxes")) >= 0
+                       && trainer.stamp(QStringLiteral("rx stop")) >= 0;
+            },
+            3000)) {
         std::fprintf(stderr, "the guardian did not act\n");
         return false;
     }

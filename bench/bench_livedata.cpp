@@ -92,7 +92,9 @@ int main(int argc, char *argv[])
         return 1;
     config.write(QStringLiteral("<config><communicateType type=\"1\"/><udpServerAddress IP=\"127.0.0.1\" port=\"%1\"/>"
                                 "<udpClientAddress IP=\"127.0.0.1\" port=\"%2\"/></config>")
-                     .arg(freePort()).arg(freePort()).toUtf8());
+                     .arg(freePort())
+                     .arg(freePort())
+                     .toUtf8());
     config.close();
     ConfigManager::getInstance()->readConfigFile();
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});

@@ -33,7 +33,9 @@ constexpr int kBusyPatient = 100000;
 
 QString startOf(int index)
 {
-    return QDateTime(QDate(2015, 1, 1), QTime(8, 0)).addSecs(qint64(index) * 37 * 60).toString(QLatin1String(kStartTimeFormat));
+    return QDateTime(QDate(2015, 1, 1), QTime(8, 0))
+        .addSecs(qint64(index) * 37 * 60)
+        .toString(QLatin1String(kStartTimeFormat));
 }
 
 int patientOf(int index)
@@ -67,10 +69,10 @@ bool buildDatabase(CDatabaseInterface *db)
         r.startTimeStr = startOf(i);
         // Most sessions run their time; one in 25 ends by an emergency stop or a lost link.
         const int turn = i / 100 * 31 + i; // the busy patient's sessions take their turns too
-        r.endReason = turn % 50 == 7 ? SessionEndReason::Emergency
-            : turn % 50 == 23        ? SessionEndReason::TrainerLinkLost
-            : i % 3 == 0          ? SessionEndReason::StopButton
-                                  : SessionEndReason::TimeOut;
+        r.endReason = turn % 50 == 7    ? SessionEndReason::Emergency
+                      : turn % 50 == 23 ? SessionEndReason::TrainerLinkLost
+                      : i % 3 == 0      ? SessionEndReason::StopButton
+                                        : SessionEndReason::TimeOut;
         r.averagePower = float(20 + i % 17);
         r.work = *r.averagePower * r.trainTime / 1000.0f;
         if (r.trainMode == 8) {
@@ -151,8 +153,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "building the database failed: %s\n", qPrintable(db->getLastError()));
         return 1;
     }
-    std::printf("database: %d reports of %d patients (patient %d: %d sessions), %s in %.1f s\n", kReports,
-                kPatients, kBusyPatient, kBusySessions, built ? "opened" : "built", double(build.elapsed()) / 1000);
+    std::printf("database: %d reports of %d patients (patient %d: %d sessions), %s in %.1f s\n", kReports, kPatients,
+                kBusyPatient, kBusySessions, built ? "opened" : "built", double(build.elapsed()) / 1000);
     if (db->execQuery(QStringLiteral("explain query plan ") + ReportStore::patientReportsStatement(), {kBusyPatient})
         && db->getValuesSize() > 0) {
         for (const QVariantMap &row : db->getValues(0, 0))

@@ -30,7 +30,9 @@ constexpr int kBusyPatient = 100000;
 QString startOf(int index)
 {
     // One training every 37 minutes from 2015 on: every start is its own.
-    return QDateTime(QDate(2015, 1, 1), QTime(8, 0)).addSecs(qint64(index) * 37 * 60).toString(QLatin1String(kStartTimeFormat));
+    return QDateTime(QDate(2015, 1, 1), QTime(8, 0))
+        .addSecs(qint64(index) * 37 * 60)
+        .toString(QLatin1String(kStartTimeFormat));
 }
 
 // The busy patient's records are spread over the years like everyone else's.
@@ -137,8 +139,8 @@ int main(int argc, char *argv[])
                                   "TrainRecord_ID_startTimeStr", "TrainReport_ID_startTimeStr"})
             db->execQuery(QStringLiteral("drop index %1").arg(QLatin1String(index)));
     }
-    std::printf("database: %d records and reports of %d patients (patient %d: %d records), built in %.1f s\n",
-                kRecords, kPatients, kBusyPatient, kBusyRecords, double(build.elapsed()) / 1000);
+    std::printf("database: %d records and reports of %d patients (patient %d: %d records), built in %.1f s\n", kRecords,
+                kPatients, kBusyPatient, kBusyRecords, double(build.elapsed()) / 1000);
     printPlan(db, "the list", QStringLiteral("select * from TrainRecordTable  where ID = ? order by startTime DESC"),
               kBusyPatient);
     printPlan(db, "the report",
@@ -160,7 +162,11 @@ int main(int argc, char *argv[])
         std::function<void(int)> run;
     } cases[] = {
         {"list: 1000 records, page 1 filled", [&](int) { list.updateTableByID(kBusyPatient); }},
-        {"list: the same, and painted", [&](int) { list.updateTableByID(kBusyPatient); list.repaint(); }},
+        {"list: the same, and painted",
+         [&](int) {
+             list.updateTableByID(kBusyPatient);
+             list.repaint();
+         }},
         {"report: look-up by patient and start",
          [&](int i) {
              found += ReportStore::getReportDataByStartTime(patientOf(picked.at(i)), startOf(picked.at(i))).ID != 0;

@@ -36,9 +36,16 @@ constexpr int kDefaultRuns = 20;
 
 QStringList fesArguments(const QString &link)
 {
-    return {QStringLiteral("--box"), QStringLiteral("1=A1B2C3D4E5F6"), QStringLiteral("--box"),
-            QStringLiteral("2=A1B2C3D4E5F7"), QStringLiteral("--link"), link, QStringLiteral("--drain"),
-            QStringLiteral("0"), QStringLiteral("--report-interval"), QStringLiteral("0")};
+    return {QStringLiteral("--box"),
+            QStringLiteral("1=A1B2C3D4E5F6"),
+            QStringLiteral("--box"),
+            QStringLiteral("2=A1B2C3D4E5F7"),
+            QStringLiteral("--link"),
+            link,
+            QStringLiteral("--drain"),
+            QStringLiteral("0"),
+            QStringLiteral("--report-interval"),
+            QStringLiteral("0")};
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)
@@ -78,17 +85,24 @@ bool emergencies(const QElapsedTimer &clock, int runs, std::vector<double> *toSt
                        {QStringLiteral("--udp-bind"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--udp-peer"),
                         QStringLiteral("127.0.0.1:%1").arg(hostPort), QStringLiteral("--verbose")},
                        dir.path(), clock);
-    if (!waitUntil([&] { return !fes.line(QStringLiteral("ready:")).isEmpty() && !trainer.line(QStringLiteral("ready:")).isEmpty(); }, 5000))
+    if (!waitUntil(
+            [&] {
+                return !fes.line(QStringLiteral("ready:")).isEmpty()
+                       && !trainer.line(QStringLiteral("ready:")).isEmpty();
+            },
+            5000))
         return false;
     const QString trainerPort = QRegularExpression(QStringLiteral("^udp: bound [^ ]+:(\\d+),"))
                                     .match(trainer.line(QStringLiteral("udp: bound")))
                                     .captured(1);
-    writeFile(dir.filePath(QStringLiteral("DependFile/ConfigFile/config.xml")),
-              QStringLiteral("<config><communicateType type=\"1\"/><udpServerAddress IP=\"127.0.0.1\" port=\"%1\"/>"
-                             "<udpClientAddress IP=\"127.0.0.1\" port=\"%2\"/><serialPortA portName=\"%3\" baud=\"115200\"/></config>")
-                  .arg(hostPort)
-                  .arg(trainerPort, fesLink)
-                  .toUtf8());
+    writeFile(
+        dir.filePath(QStringLiteral("DependFile/ConfigFile/config.xml")),
+        QStringLiteral(
+            "<config><communicateType type=\"1\"/><udpServerAddress IP=\"127.0.0.1\" port=\"%1\"/>"
+            "<udpClientAddress IP=\"127.0.0.1\" port=\"%2\"/><serialPortA portName=\"%3\" baud=\"115200\"/></config>")
+            .arg(hostPort)
+            .arg(trainerPort, fesLink)
+            .toUtf8());
     if (!ConfigManager::getInstance()->readConfigFile())
         return false;
     CDatabaseInterface *db = CDatabaseInterface::getInstance();
@@ -116,7 +130,8 @@ bool emergencies(const QElapsedTimer &clock, int runs, std::vector<double> *toSt
         return false;
     GameLink game;
     TrainingSession session(*CCommunicateAPI::getInstance(), link, game);
-    QObject::connect(CCommunicateAPI::getInstance(), &CCommunicateAPI::signalReadyRead, &session, &TrainingSession::receiveFrame);
+    QObject::connect(CCommunicateAPI::getInstance(), &CCommunicateAPI::signalReadyRead, &session,
+                     &TrainingSession::receiveFrame);
     IceModule::getInstance()->setGameType(TrainingSession::kGameTypeFes);
 
     for (int run = 0; run < runs; ++run) {
@@ -138,8 +153,12 @@ bool emergencies(const QElapsedTimer &clock, int runs, std::vector<double> *toSt
         const int before = trainer.lineCount();
         const int fesBefore = fes.lineCount();
         trainer.type(QStringLiteral("estop"));
-        if (!waitUntil([&] { return trainer.stamp(QStringLiteral("rx stop"), before) >= 0
-                                    && fes.stamp(QStringLiteral("rx dev=1 ch=1 output off"), fesBefore) >= 0; }, 3000))
+        if (!waitUntil(
+                [&] {
+                    return trainer.stamp(QStringLiteral("rx stop"), before) >= 0
+                           && fes.stamp(QStringLiteral("rx dev=1 ch=1 output off"), fesBefore) >= 0;
+                },
+                3000))
             return false;
         // The first record that carries the pressed button, as the trainer sent it.
         const qint64 pressed = trainer.stamp(QStringLiteral("tx live"), before, QStringLiteral("estop=1"));
@@ -167,8 +186,11 @@ bool killOnce(const QElapsedTimer &clock, double *toOff)
         return false;
     writeFile(dir.filePath(QStringLiteral("DependFile/ConfigFile/config.xml")),
               QStringLiteral("<config><communicateType type=\"1\"/><udpServerAddress IP=\"127.0.0.1\" port=\"0\"/>"
-                             "<serialPortA portName=\"%1\" baud=\"115200\"/></config>").arg(fesLink).toUtf8());
-    writeFile(dir.filePath(QStringLiteral("DependFile/QSS/app.txt")), shipped(QStringLiteral("DependFile/QSS/app.txt")));
+                             "<serialPortA portName=\"%1\" baud=\"115200\"/></config>")
+                  .arg(fesLink)
+                  .toUtf8());
+    writeFile(dir.filePath(QStringLiteral("DependFile/QSS/app.txt")),
+              shipped(QStringLiteral("DependFile/QSS/app.txt")));
     writeFile(dir.filePath(QStringLiteral("DependFile/ConfigFile/gameListConfig.xml")),
               shipped(QStringLiteral("DependFile/ConfigFile/gameListConfig.xml")));
     QDir().mkpath(dir.filePath(QStringLiteral("DependFile/DBFile")));
@@ -191,7 +213,12 @@ bool killOnce(const QElapsedTimer &clock, double *toOff)
     driven.setWorkingDirectory(dir.path());
     driven.start(program, QStringList());
     QByteArray output;
-    if (!waitUntil([&] { output += driven.readAll(); return output.contains("driver: stimulation running"); }, 30000)
+    if (!waitUntil(
+            [&] {
+                output += driven.readAll();
+                return output.contains("driver: stimulation running");
+            },
+            30000)
         || !waitUntil([&] { return fes.stamp(QStringLiteral("rx dev=1 ch=1 output on")) >= 0; }, 3000)) {
         std::fprintf(stderr, "%s\n", output.constData());
         driven.kill();

@@ -56,7 +56,8 @@ ST_TrainReport reportOf(int index)
     report.rightBalance = 55;
     report.upLimpLength = 300.5f;
     report.maxResistance = 12.5f;
-    report.startTimeStr = QDateTime(QDate(2015, 1, 1), QTime(8, 0)).addSecs(qint64(index) * 37 * 60)
+    report.startTimeStr = QDateTime(QDate(2015, 1, 1), QTime(8, 0))
+                              .addSecs(qint64(index) * 37 * 60)
                               .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     report.averageSpeed = 20;
     report.maxSpeed = 35;
@@ -68,14 +69,16 @@ bool fill(CDatabaseInterface *db, int reports)
     if (!DatabaseSchema::createTables(db) || !db->beginTransaction())
         return false;
     for (int p = 0; p < kPatients; ++p) {
-        if (!db->execQuery(QStringLiteral("insert into PatientTable (ID, name, sex, bodyIndex, age) values (?, ?, 0, 1, 60)"),
-                           {100001 + p, QStringLiteral("P%1").arg(100001 + p)}))
+        if (!db->execQuery(
+                QStringLiteral("insert into PatientTable (ID, name, sex, bodyIndex, age) values (?, ?, 0, 1, 60)"),
+                {100001 + p, QStringLiteral("P%1").arg(100001 + p)}))
             return false;
     }
     for (int i = 0; i < reports; ++i) {
         const ST_TrainReport report = reportOf(i);
         if (!db->insertRowTable(QStringLiteral("TrainReportTable"), TrainReportToVariantMap(report))
-            || !db->insertRowTable(QStringLiteral("TrainRecordTable"), TrainRecordToVariantMap(trainRecordFromReport(report))))
+            || !db->insertRowTable(QStringLiteral("TrainRecordTable"),
+                                   TrainRecordToVariantMap(trainRecordFromReport(report))))
             return false;
     }
     return db->commitTransaction();
@@ -147,7 +150,8 @@ int main(int argc, char *argv[])
             fprintf(stderr, "bench_sync: first sync failed: %s\n", qPrintable(result.error));
             return 1;
         }
-        printf("%-58s %8.1f s  (%d rows pushed)\n", "first sync of the trainer that holds them (push)", pushSeconds, result.pushed);
+        printf("%-58s %8.1f s  (%d rows pushed)\n", "first sync of the trainer that holds them (push)", pushSeconds,
+               result.pushed);
     }
     {
         SyncEngine engine(settingsFor(QStringLiteral("fresh"), server.port()), fresh);

@@ -82,8 +82,7 @@ int main(int argc, char *argv[])
                 flood([](int) { qWarning("game reported running with no training waiting for it: closed"); }));
     std::printf("%-52s %12.2f\n", "log: 100,000 outside lines, all different",
                 flood([](int i) { qCDebug(lcOutsideInput, "jsonError.error %d", i); }));
-    std::printf("%-52s %12.2f\n", "log: 10,000 ordinary lines, all written",
-                flood([](int i) {
+    std::printf("%-52s %12.2f\n", "log: 10,000 ordinary lines, all written", flood([](int i) {
                     if (i < 10000)
                         qDebug("line %d", i);
                 }));

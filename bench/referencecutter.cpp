@@ -2,8 +2,7 @@
 
 ReferenceCutter::ReferenceCutter(uint8_t startByte, uint8_t endByte, int maxLength)
     : m_start(startByte), m_end(endByte), m_maxLength(maxLength)
-{
-}
+{}
 
 QList<QByteArray> ReferenceCutter::feed(const QByteArray &bytes)
 {

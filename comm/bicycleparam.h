@@ -8,12 +8,12 @@
 #pragma pack(push, 1)
 struct ST_BicycleParam
 {
-    uint8_t controlState = 0;    // 0 stop, 1 start, 2 pause, 3 resume
-    uint8_t trainLimp = 0;       // 0 horizontal upper, 1 lower, 2 upper and lower, 3 vertical upper
-    uint8_t trainMode = 0;       // 0 passive, 1 active, 2 assisted, 3 isokinetic, ...
-    uint8_t spasmProtect = 1;    // 1 on, 0 off
-    uint8_t spasmLevel = 1;      // 1 low, 2 middle, 3 high
-    uint8_t torqueLevel = 0;     // 0 low, 1 middle, 2 high
+    uint8_t controlState = 0; // 0 stop, 1 start, 2 pause, 3 resume
+    uint8_t trainLimp = 0;    // 0 horizontal upper, 1 lower, 2 upper and lower, 3 vertical upper
+    uint8_t trainMode = 0;    // 0 passive, 1 active, 2 assisted, 3 isokinetic, ...
+    uint8_t spasmProtect = 1; // 1 on, 0 off
+    uint8_t spasmLevel = 1;   // 1 low, 2 middle, 3 high
+    uint8_t torqueLevel = 0;  // 0 low, 1 middle, 2 high
     uint8_t reserved1 = 0;
     uint8_t reserved2 = 0;
     uint8_t trainDirection = 1;  // 1 forward, 0 backward

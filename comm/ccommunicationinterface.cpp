@@ -2,10 +2,12 @@
 
 void CCommunicationInterface::handOn(const QByteArray &frame)
 {
-    QMetaObject::invokeMethod(this, [this, frame] { emit signalReadyRead(frame); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, frame] { emit signalReadyRead(frame); }, Qt::QueuedConnection);
 }
 
 void CCommunicationInterface::postWarning(LinkWarning kind)
 {
-    QMetaObject::invokeMethod(this, [this, kind] { emit signalLinkWarning(kind); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, kind] { emit signalLinkWarning(kind); }, Qt::QueuedConnection);
 }

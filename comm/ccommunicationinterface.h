@@ -12,8 +12,8 @@ class CCommunicationInterface : public QObject
 public:
     // Why a link could not be opened.
     enum LinkWarning {
-        ConfigMissing = 1, // the configuration lacks the link's settings
-        PortNotOpened = 2, // the port named by the configuration did not open
+        ConfigMissing = 1,  // the configuration lacks the link's settings
+        PortNotOpened = 2,  // the port named by the configuration did not open
         AddressNotBound = 3 // the local address of the configuration cannot be bound (in use, not an address)
     };
     Q_ENUM(LinkWarning)

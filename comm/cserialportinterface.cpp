@@ -8,8 +8,7 @@
 #include <QTimer>
 
 CSerialportInterface::CSerialportInterface(QObject *parent)
-    : CCommunicationInterface(parent),
-      m_serialPort(new QSerialPort(this)),
+    : CCommunicationInterface(parent), m_serialPort(new QSerialPort(this)),
       m_cutter(DeviceProtocol::kStreamStart, DeviceProtocol::kStreamEnd, DeviceProtocol::kMachineMaxLength)
 {
     m_serialPort->setObjectName(QStringLiteral("serialPort"));
@@ -105,8 +104,7 @@ void CSerialportInterface::slotDisplayError(QSerialPort::SerialPortError error)
         m_reopenTimer->start();
         qDebug().noquote() << QStringLiteral("定时器开始运行");
         initCommunication();
-    } else if ((error == QSerialPort::ReadError || error == QSerialPort::ResourceError)
-               && m_serialPort->isOpen()) {
+    } else if ((error == QSerialPort::ReadError || error == QSerialPort::ResourceError) && m_serialPort->isOpen()) {
         // The device has gone (cable pulled, adapter reset). Left open, the port repeats the
         // error in a tight loop and never recovers; close it and let the timer reopen it.
         m_serialPort->close();

@@ -10,9 +10,7 @@
 #include <QTimer>
 
 CTcpSocketInterface::CTcpSocketInterface(QObject *parent)
-    : CCommunicationInterface(parent),
-      m_tcpSocket(new QTcpSocket(this)),
-      m_reconnectTimer(new QTimer(this)),
+    : CCommunicationInterface(parent), m_tcpSocket(new QTcpSocket(this)), m_reconnectTimer(new QTimer(this)),
       m_connectTimer(new QTimer(this)),
       m_cutter(DeviceProtocol::kStreamStart, DeviceProtocol::kStreamEnd, DeviceProtocol::kMachineMaxLength)
 {

@@ -32,21 +32,24 @@ bool CUdpInterface::initCommunication()
     // An invalid address would bind every interface: bind nothing instead.
     const QHostAddress address(ip);
     if (address.isNull()) {
-        qWarning().noquote() << QStringLiteral("udp: server address \"%1\" is not an IP address; nothing bound").arg(ip);
+        qWarning().noquote()
+            << QStringLiteral("udp: server address \"%1\" is not an IP address; nothing bound").arg(ip);
         postWarning(AddressNotBound);
         return true;
     }
     // Not shared: with address reuse another program could bind the same port and take every
     // datagram of the trainer.
     if (!m_udpSocket->bind(address, port, QUdpSocket::DontShareAddress)) {
-        qWarning().noquote() << QStringLiteral("udp: %1:%2 cannot be bound: %3").arg(ip).arg(port).arg(m_udpSocket->errorString());
+        qWarning().noquote()
+            << QStringLiteral("udp: %1:%2 cannot be bound: %3").arg(ip).arg(port).arg(m_udpSocket->errorString());
         postWarning(AddressNotBound);
         return true;
     }
     qDebug() << "bind successed" << port << ip;
     if (address == QHostAddress(QHostAddress::AnyIPv4) || address == QHostAddress(QHostAddress::AnyIPv6)
         || address == QHostAddress(QHostAddress::Any))
-        qWarning().noquote() << QStringLiteral("udp: %1 binds every interface: the trainer link is open to the network").arg(ip);
+        qWarning().noquote()
+            << QStringLiteral("udp: %1 binds every interface: the trainer link is open to the network").arg(ip);
     return true;
 }
 
@@ -69,7 +72,8 @@ bool CUdpInterface::isFromClient(const QHostAddress &sender, quint16 senderPort)
     // Another program on the trainer's own address sends from a port of its own.
     if (sameAddress && senderPort == port)
         return true;
-    const QString name = sameAddress ? QStringLiteral("%1:%2").arg(sender.toString()).arg(senderPort) : sender.toString();
+    const QString name =
+        sameAddress ? QStringLiteral("%1:%2").arg(sender.toString()).arg(senderPort) : sender.toString();
     if (m_foreignSenders.size() < kMaxLoggedSenders && !m_foreignSenders.contains(name)) {
         m_foreignSenders.insert(name);
         const QString trainer = sameAddress ? QStringLiteral("%1:%2").arg(ip).arg(port) : ip;

@@ -7,7 +7,8 @@ namespace DeviceFrame {
 
 using namespace DeviceProtocol;
 
-static_assert(sizeof(ST_BicycleParam) == kHostMaxLength, "command 0x01 (command byte and 12 record bytes) is the longest");
+static_assert(sizeof(ST_BicycleParam) == kHostMaxLength,
+              "command 0x01 (command byte and 12 record bytes) is the longest");
 
 QByteArray wrap(const QByteArray &payload)
 {

@@ -60,8 +60,8 @@ constexpr int kUpDistance = 14;   // 16 bit, count of 0.6 m
 constexpr int kDownDistance = 16; // 16 bit
 constexpr int kEmergency = 18;
 constexpr int kSpasm = 19;
-constexpr int kUpPower = 23;      // 16 bit
-constexpr int kDownPower = 25;    // 16 bit
+constexpr int kUpPower = 23;   // 16 bit
+constexpr int kDownPower = 25; // 16 bit
 } // namespace Live
 
 // Length bytes of the frames the machine sends: live data (command byte and record), heartbeat

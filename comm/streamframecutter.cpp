@@ -10,8 +10,7 @@ constexpr int kCompactAbove = 4096;
 
 StreamFrameCutter::StreamFrameCutter(uint8_t startByte, uint8_t endByte, int maxLength)
     : m_start(startByte), m_end(endByte), m_maxLength(maxLength)
-{
-}
+{}
 
 void StreamFrameCutter::append(const QByteArray &bytes)
 {

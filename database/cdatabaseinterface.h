@@ -29,9 +29,8 @@ public:
     QList<QVariantMap> getValues(int startRow, int count);
     bool insertRowTable(const QString &table, const QVariantMap &row);
     bool updateRowTable(const QString &table, const QString &keyName, const QVariantMap &row);
-    bool updateRowTableByTwoKeys(const QString &table, const QString &key1Name,
-                                 const QString &key1Value, const QString &key2Name,
-                                 const QVariantMap &row);
+    bool updateRowTableByTwoKeys(const QString &table, const QString &key1Name, const QString &key1Value,
+                                 const QString &key2Name, const QVariantMap &row);
     bool deleteRowTable(const QString &table, const QString &keyName, const QString &keyValue);
     bool selectAllTable(const QString &table, const QString &orderColumn);
     bool createTable(const QString &table, const QMap<QString, QString> &columns);

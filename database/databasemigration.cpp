@@ -95,18 +95,17 @@ bool trackSharedChanges(CDatabaseInterface *db)
         const char *column;
         const char *type;
     } columns[] = {
-        {"PatientTable", "UUID", "TEXT"},
-        {"PatientTable", "updatedAt", "TEXT"},
-        {"PatientTable", "trainer", "TEXT"},
-        {"TrainParamTable", "updatedAt", "TEXT"},
+        {"PatientTable", "UUID", "TEXT"},       {"PatientTable", "updatedAt", "TEXT"},
+        {"PatientTable", "trainer", "TEXT"},    {"TrainParamTable", "updatedAt", "TEXT"},
         {"TrainParamTable", "trainer", "TEXT"},
     };
     for (const auto &c : columns) {
         bool ok = false;
         if (hasColumn(db, QLatin1String(c.table), QLatin1String(c.column), &ok))
             continue;
-        if (!ok || !db->execQuery(QStringLiteral("alter table %1 add column %2 %3")
-                                      .arg(QLatin1String(c.table), QLatin1String(c.column), QLatin1String(c.type))))
+        if (!ok
+            || !db->execQuery(QStringLiteral("alter table %1 add column %2 %3")
+                                  .arg(QLatin1String(c.table), QLatin1String(c.column), QLatin1String(c.type))))
             return false;
     }
     const QString now = QStringLiteral("strftime('%Y-%m-%dT%H:%M:%fZ', 'now')");
@@ -164,16 +163,17 @@ bool trackSharedChanges(CDatabaseInterface *db)
             return false;
     }
     for (const QString &table : {QStringLiteral("TrainRecordTable"), QStringLiteral("TrainReportTable")}) {
-        const QString insert = QStringLiteral(
-            "create trigger if not exists Sync%1Insert after insert on %1 begin "
-            "update %1 set UUID = %2 where rowid = new.rowid and (UUID is null or UUID = ''); "
-            "insert into SyncOutbox (tableName, rowKey, op) select '%1', UUID, 'upsert' from %1 "
-            "where rowid = new.rowid and %3; end")
-                                   .arg(table, uuid, tracking);
-        const QString remove = QStringLiteral(
-            "create trigger if not exists Sync%1Delete after delete on %1 when %2 and old.UUID is not null begin "
-            "insert into SyncOutbox (tableName, rowKey, op) values ('%1', old.UUID, 'delete'); end")
-                                   .arg(table, tracking);
+        const QString insert =
+            QStringLiteral("create trigger if not exists Sync%1Insert after insert on %1 begin "
+                           "update %1 set UUID = %2 where rowid = new.rowid and (UUID is null or UUID = ''); "
+                           "insert into SyncOutbox (tableName, rowKey, op) select '%1', UUID, 'upsert' from %1 "
+                           "where rowid = new.rowid and %3; end")
+                .arg(table, uuid, tracking);
+        const QString remove =
+            QStringLiteral(
+                "create trigger if not exists Sync%1Delete after delete on %1 when %2 and old.UUID is not null begin "
+                "insert into SyncOutbox (tableName, rowKey, op) values ('%1', old.UUID, 'delete'); end")
+                .arg(table, tracking);
         if (!db->execQuery(insert) || !db->execQuery(remove))
             return false;
     }
@@ -188,10 +188,8 @@ struct Step
 
 // In order: step i brings a file from version i to i + 1.
 const Step kSteps[] = {
-    {"report end reason", addReportEndReason},
-    {"session key", indexSessionKey},
-    {"patient number mark", keepPatientNumberMark},
-    {"report power and currents", addReportPowerAndCurrents},
+    {"report end reason", addReportEndReason},      {"session key", indexSessionKey},
+    {"patient number mark", keepPatientNumberMark}, {"report power and currents", addReportPowerAndCurrents},
     {"shared clinic tracking", trackSharedChanges},
 };
 
@@ -233,5 +231,5 @@ bool DatabaseMigration::upgradeInTransaction(CDatabaseInterface *db, int *from)
         }
     }
     return version == currentVersion()
-        || db->execQuery(QStringLiteral("PRAGMA user_version = %1").arg(currentVersion()));
+           || db->execQuery(QStringLiteral("PRAGMA user_version = %1").arg(currentVersion()));
 }

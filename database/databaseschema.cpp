@@ -91,10 +91,12 @@ const QMap<QString, QStringList> &indexes()
         {QStringLiteral("TrainRecordTable"),
          {QStringLiteral("create index if not exists TrainRecord_ID_startTime on TrainRecordTable(ID, startTime)"),
           QStringLiteral("create index if not exists TrainRecord_startTimeStr on TrainRecordTable(startTimeStr)"),
-          QStringLiteral("create index if not exists TrainRecord_ID_startTimeStr on TrainRecordTable(ID, startTimeStr)")}},
+          QStringLiteral(
+              "create index if not exists TrainRecord_ID_startTimeStr on TrainRecordTable(ID, startTimeStr)")}},
         {QStringLiteral("TrainReportTable"),
          {QStringLiteral("create index if not exists TrainReport_startTimeStr on TrainReportTable(startTimeStr)"),
-          QStringLiteral("create index if not exists TrainReport_ID_startTimeStr on TrainReportTable(ID, startTimeStr)")}},
+          QStringLiteral(
+              "create index if not exists TrainReport_ID_startTimeStr on TrainReportTable(ID, startTimeStr)")}},
         {QStringLiteral("TrainParamTable"),
          {QStringLiteral("create index if not exists TrainParam_ID on TrainParamTable(ID)")}},
     };

@@ -191,14 +191,12 @@ bool MySqlDataBase::updateRowTable(const QString &table, const QString &keyName,
     return execQuery(bound.sql, bound.values);
 }
 
-bool MySqlDataBase::updateRowTableByTwoKeys(const QString &table, const QString &key1Name,
-                                            const QString &key1Value, const QString &key2Name,
-                                            const QVariantMap &row)
+bool MySqlDataBase::updateRowTableByTwoKeys(const QString &table, const QString &key1Name, const QString &key1Value,
+                                            const QString &key2Name, const QVariantMap &row)
 {
     if (!checkIdentifiers(QStringList{table, key1Name, key2Name} + row.keys()))
         return false;
-    const SqlStatement::Bound bound =
-        SqlStatement::updateByTwoKeys(table, key1Name, key1Value, key2Name, row);
+    const SqlStatement::Bound bound = SqlStatement::updateByTwoKeys(table, key1Name, key1Value, key2Name, row);
     return execQuery(bound.sql, bound.values);
 }
 

@@ -36,9 +36,8 @@ public:
 
     bool insertRowTable(const QString &table, const QVariantMap &row);
     bool updateRowTable(const QString &table, const QString &keyName, const QVariantMap &row);
-    bool updateRowTableByTwoKeys(const QString &table, const QString &key1Name,
-                                 const QString &key1Value, const QString &key2Name,
-                                 const QVariantMap &row);
+    bool updateRowTableByTwoKeys(const QString &table, const QString &key1Name, const QString &key1Value,
+                                 const QString &key2Name, const QVariantMap &row);
     bool deleteRowTable(const QString &table, const QString &keyName, const QString &keyValue);
     bool selectAllTable(const QString &table, const QString &orderColumn);
     bool createTable(const QString &table, const QMap<QString, QString> &columns);

@@ -34,7 +34,8 @@ bool PatientNumberBlocks::take(CDatabaseInterface *db, qint64 *number)
 qint64 PatientNumberBlocks::remaining(CDatabaseInterface *db)
 {
     if (!db->tableExists(kTable)
-        || !db->execQuery(QStringLiteral("select coalesce(sum(last - next + 1), 0) as n from NumberBlockTable where next <= last"))
+        || !db->execQuery(
+            QStringLiteral("select coalesce(sum(last - next + 1), 0) as n from NumberBlockTable where next <= last"))
         || db->getValuesSize() < 1)
         return 0;
     return db->getValues(0, 1).value(0).value(QStringLiteral("n")).toLongLong();

@@ -7,16 +7,11 @@
 namespace {
 // In the order of the enumeration.
 const char *const kTexts[] = {
-    QT_TRANSLATE_NOOP("SessionEndReason", "未知"),
-    QT_TRANSLATE_NOOP("SessionEndReason", "手动停止"),
-    QT_TRANSLATE_NOOP("SessionEndReason", "训练时间到"),
-    QT_TRANSLATE_NOOP("SessionEndReason", "第三次痉挛"),
-    QT_TRANSLATE_NOOP("SessionEndReason", "转速过高"),
-    QT_TRANSLATE_NOOP("SessionEndReason", "急停"),
-    QT_TRANSLATE_NOOP("SessionEndReason", "训练仪连接中断"),
-    QT_TRANSLATE_NOOP("SessionEndReason", "电刺激连接中断"),
-    QT_TRANSLATE_NOOP("SessionEndReason", "游戏结束"),
-    QT_TRANSLATE_NOOP("SessionEndReason", "返回退出"),
+    QT_TRANSLATE_NOOP("SessionEndReason", "未知"),           QT_TRANSLATE_NOOP("SessionEndReason", "手动停止"),
+    QT_TRANSLATE_NOOP("SessionEndReason", "训练时间到"),     QT_TRANSLATE_NOOP("SessionEndReason", "第三次痉挛"),
+    QT_TRANSLATE_NOOP("SessionEndReason", "转速过高"),       QT_TRANSLATE_NOOP("SessionEndReason", "急停"),
+    QT_TRANSLATE_NOOP("SessionEndReason", "训练仪连接中断"), QT_TRANSLATE_NOOP("SessionEndReason", "电刺激连接中断"),
+    QT_TRANSLATE_NOOP("SessionEndReason", "游戏结束"),       QT_TRANSLATE_NOOP("SessionEndReason", "返回退出"),
     QT_TRANSLATE_NOOP("SessionEndReason", "程序退出"),
 };
 constexpr int kCount = int(std::size(kTexts));

@@ -15,9 +15,8 @@ QString insert(const QString &table, const QStringList &columns)
     QStringList marks;
     for (int i = 0; i < columns.size(); ++i)
         marks << QStringLiteral("?");
-    return QStringLiteral("insert into %1(").arg(table) + columns.join(QStringLiteral(", "))
-        + QStringLiteral(")") + QStringLiteral(" values(") + marks.join(QLatin1Char(','))
-        + QStringLiteral(")");
+    return QStringLiteral("insert into %1(").arg(table) + columns.join(QStringLiteral(", ")) + QStringLiteral(")")
+           + QStringLiteral(" values(") + marks.join(QLatin1Char(',')) + QStringLiteral(")");
 }
 
 namespace {
@@ -79,8 +78,8 @@ Bound update(const QString &table, const QString &keyName, const QVariantMap &ro
     return bound;
 }
 
-Bound updateByTwoKeys(const QString &table, const QString &key1Name, const QString &key1Value,
-                      const QString &key2Name, const QVariantMap &row)
+Bound updateByTwoKeys(const QString &table, const QString &key1Name, const QString &key1Value, const QString &key2Name,
+                      const QVariantMap &row)
 {
     Bound bound;
     bound.sql = QStringLiteral("update %1 set ").arg(table);
@@ -106,7 +105,7 @@ QString create(const QString &table, const QMap<QString, QString> &columns)
     for (auto it = columns.constBegin(); it != columns.constEnd(); ++it)
         parts << QStringLiteral("%1 %2").arg(it.key(), it.value());
     return QStringLiteral("create table if not exists %1 (").arg(table) + parts.join(QLatin1Char(','))
-        + QStringLiteral(")");
+           + QStringLiteral(")");
 }
 
 QString tableInfo(const QString &table)

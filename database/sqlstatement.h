@@ -28,8 +28,8 @@ QString insert(const QString &table, const QStringList &columns);
 Bound update(const QString &table, const QString &keyName, const QVariantMap &row);
 
 // As update, without the "UUID" entry, on "where k1 = ? and k2 = ?".
-Bound updateByTwoKeys(const QString &table, const QString &key1Name, const QString &key1Value,
-                      const QString &key2Name, const QVariantMap &row);
+Bound updateByTwoKeys(const QString &table, const QString &key1Name, const QString &key1Value, const QString &key2Name,
+                      const QVariantMap &row);
 
 // "delete from T where k = ?"
 Bound remove(const QString &table, const QString &keyName, const QString &keyValue);

@@ -11,16 +11,11 @@ namespace {
 constexpr const char *kContext = "TrainRecord";
 
 const char *const kModeTexts[] = {
-    QT_TRANSLATE_NOOP("TrainRecord", "被动"),
-    QT_TRANSLATE_NOOP("TrainRecord", "主动"),
-    QT_TRANSLATE_NOOP("TrainRecord", "助力"),
-    QT_TRANSLATE_NOOP("TrainRecord", "等速"),
-    QT_TRANSLATE_NOOP("TrainRecord", "被动"),
-    QT_TRANSLATE_NOOP("TrainRecord", "上肢带下肢"),
-    QT_TRANSLATE_NOOP("TrainRecord", "下肢带上肢"),
-    QT_TRANSLATE_NOOP("TrainRecord", "主被动"),
-    QT_TRANSLATE_NOOP("TrainRecord", "FES"),
-    QT_TRANSLATE_NOOP("TrainRecord", "主动"),
+    QT_TRANSLATE_NOOP("TrainRecord", "被动"),       QT_TRANSLATE_NOOP("TrainRecord", "主动"),
+    QT_TRANSLATE_NOOP("TrainRecord", "助力"),       QT_TRANSLATE_NOOP("TrainRecord", "等速"),
+    QT_TRANSLATE_NOOP("TrainRecord", "被动"),       QT_TRANSLATE_NOOP("TrainRecord", "上肢带下肢"),
+    QT_TRANSLATE_NOOP("TrainRecord", "下肢带上肢"), QT_TRANSLATE_NOOP("TrainRecord", "主被动"),
+    QT_TRANSLATE_NOOP("TrainRecord", "FES"),        QT_TRANSLATE_NOOP("TrainRecord", "主动"),
     QT_TRANSLATE_NOOP("TrainRecord", "主被动"),
 };
 

@@ -15,8 +15,8 @@ struct ST_TrainRecord
     QString startTimeStr; // "yyyy-MM-dd hh:mm:ss", links the record to its report
     int trainTime = 0;    // whole minutes, at least 1
     int score = 0;
-    QString bodyPart;     // display text
-    QString trainMode;    // display text
+    QString bodyPart;  // display text
+    QString trainMode; // display text
 };
 
 ST_TrainRecord variantMapToTrainRecord(const QVariantMap &row);

@@ -53,8 +53,7 @@ void BLEItem::changeEvent(QEvent *event)
 void BLEItem::applyTexts()
 {
     static const char *const letters[] = {"A", "B", "C", "D"};
-    const QString letter = m_deviceNo >= 1 && m_deviceNo <= 4 ? QLatin1String(letters[m_deviceNo - 1])
-                                                              : QString();
+    const QString letter = m_deviceNo >= 1 && m_deviceNo <= 4 ? QLatin1String(letters[m_deviceNo - 1]) : QString();
     ui->BLEName_Label->setText(tr("电刺激盒%1").arg(letter));
     ui->connectBLE_Btn->setText(m_connected ? tr("断开") : tr("连接"));
 }

@@ -12,9 +12,9 @@ namespace {
 constexpr int kMusclesPerSide = 15;
 
 // Object name stems in the order of the muscle ids 1..15 (and 16..30 on the right).
-const char *const kMuscleStems[kMusclesPerSide] = {
-    "gongEr", "gongSan", "qianSanJiao", "houSanJiao", "quWan", "shenWan", "jianJia", "gangShang",
-    "guoSheng", "tunDa", "jingQian", "feiChang", "fuJi", "shuJi", "guSiTou"};
+const char *const kMuscleStems[kMusclesPerSide] = {"gongEr",   "gongSan",  "qianSanJiao", "houSanJiao", "quWan",
+                                                   "shenWan",  "jianJia",  "gangShang",   "guoSheng",   "tunDa",
+                                                   "jingQian", "feiChang", "fuJi",        "shuJi",      "guSiTou"};
 
 } // namespace
 
@@ -43,8 +43,7 @@ void ChannelDialog::buildMuscleGroup()
         m_muscleGroup->addButton(left, i + 1);
         m_muscleGroup->addButton(right, i + 1 + kMusclesPerSide);
     }
-    connect(m_muscleGroup, &QButtonGroup::idClicked, this,
-            qOverload<int>(&ChannelDialog::slotButtonClicked));
+    connect(m_muscleGroup, &QButtonGroup::idClicked, this, qOverload<int>(&ChannelDialog::slotButtonClicked));
     connect(m_muscleGroup, qOverload<QAbstractButton *>(&QButtonGroup::buttonClicked), this,
             qOverload<QAbstractButton *>(&ChannelDialog::slotButtonClicked));
 }

@@ -2,8 +2,7 @@
 
 #include "ui_channelonlydialog.h"
 
-ChannelOnlyDialog::ChannelOnlyDialog(QWidget *parent)
-    : ChannelDialogBase(parent), m_ui(new Ui::ChannelOnlyDialog)
+ChannelOnlyDialog::ChannelOnlyDialog(QWidget *parent) : ChannelDialogBase(parent), m_ui(new Ui::ChannelOnlyDialog)
 {
     m_ui->setupUi(this);
     setControls(ChannelSliderLogic::controlsOf(m_ui));

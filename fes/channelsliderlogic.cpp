@@ -26,12 +26,12 @@ void setSafeRange(QSlider *slider, int min, int max, int safeMin, int safeMax)
 ChannelSliderLogic::ChannelSliderLogic(const Controls &controls) : m_c(controls)
 {
     using namespace FesProtocol;
-    setSafeRange(m_c.frequencySlider, m_c.frequencySlider->minimum(), m_c.frequencySlider->maximum(),
-                 kFrequencyMin, kFrequencyMax);
-    setSafeRange(m_c.pulseWidthSlider, m_c.pulseWidthSlider->minimum(), m_c.pulseWidthSlider->maximum(),
-                 kPulseWidthMin, kPulseWidthMax);
-    setSafeRange(m_c.minCurrentSlider, m_c.minCurrentSlider->minimum(), m_c.minCurrentSlider->maximum(),
-                 kCurrentMin, kCurrentMax);
+    setSafeRange(m_c.frequencySlider, m_c.frequencySlider->minimum(), m_c.frequencySlider->maximum(), kFrequencyMin,
+                 kFrequencyMax);
+    setSafeRange(m_c.pulseWidthSlider, m_c.pulseWidthSlider->minimum(), m_c.pulseWidthSlider->maximum(), kPulseWidthMin,
+                 kPulseWidthMax);
+    setSafeRange(m_c.minCurrentSlider, m_c.minCurrentSlider->minimum(), m_c.minCurrentSlider->maximum(), kCurrentMin,
+                 kCurrentMax);
     m_c.maxCurrentSlider->setRange(kCurrentMin, kCurrentMax);
     m_c.frequencyLabel->setNum(m_c.frequencySlider->value());
     m_c.pulseWidthLabel->setNum(m_c.pulseWidthSlider->value());
@@ -108,8 +108,7 @@ int ChannelSliderLogic::safePulseWidth(int value) const
 void ChannelSliderLogic::sendCurrent(const QSlider *slider, int value)
 {
     if (hasBox())
-        link().setCurrent(uint8_t(device()), uint8_t(channel()),
-                                                    safeCurrent(slider, value));
+        link().setCurrent(uint8_t(device()), uint8_t(channel()), safeCurrent(slider, value));
 }
 
 void ChannelSliderLogic::sendFrequency(int value)

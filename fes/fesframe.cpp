@@ -101,8 +101,8 @@ QByteArray switchOutputPayload(uint8_t device, uint8_t channel, uint8_t on)
 QByteArray realTimeParamPayload(uint8_t device, uint8_t channel, const RealTimeParam &param)
 {
     QByteArray payload = bytes({kCmdRealTimeParam, device, channel, 0x02, 0x00, 0x01});
-    for (uint16_t value : {param.frequency, param.pulseWidth, param.riseTime, param.openTime,
-                           param.fallTime, param.closeTime})
+    for (uint16_t value :
+         {param.frequency, param.pulseWidth, param.riseTime, param.openTime, param.fallTime, param.closeTime})
         appendWord(payload, value);
     return payload;
 }
@@ -110,8 +110,8 @@ QByteArray realTimeParamPayload(uint8_t device, uint8_t channel, const RealTimeP
 QByteArray cycleParamPayload(uint8_t device, uint8_t channel, const CycleParam &param)
 {
     QByteArray payload = bytes({kCmdCycleParam, device, channel, 0x02, 0x01, 0x01});
-    for (uint16_t value : {param.frequency, param.pulseWidth, param.forwardStart, param.forwardStop,
-                           param.reverseStart, param.reverseStop})
+    for (uint16_t value : {param.frequency, param.pulseWidth, param.forwardStart, param.forwardStop, param.reverseStart,
+                           param.reverseStop})
         appendWord(payload, value);
     payload += bytes({param.minCurrent, param.maxCurrent, param.limb, param.side});
     return payload;
@@ -131,7 +131,7 @@ QByteArray macFromText(const QString &text)
 {
     const auto digit = [](QChar c) {
         return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
-            || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+               || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
     };
     QByteArray mac(6, '\0');
     for (int i = 0; i < 6 && i * 2 + 1 < text.size(); ++i) {

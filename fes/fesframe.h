@@ -14,10 +14,10 @@ int getSum(const QByteArray &bytes, int first, int last);
 QByteArray createFrame(const QByteArray &payload);
 
 // Payloads of the commands (device 1..4, channel 1..2); values are encoded as given.
-QByteArray searchPayload();                                             // 7B 00 00 01
-QByteArray connectPayload(const QByteArray &mac, uint8_t device);       // 7D dev 00 mac...
-QByteArray disconnectPayload(uint8_t device, uint8_t all);              // 7A dev 00 all
-QByteArray batteryPayload(uint8_t device);                              // 78 dev 00 00
+QByteArray searchPayload();                                       // 7B 00 00 01
+QByteArray connectPayload(const QByteArray &mac, uint8_t device); // 7D dev 00 mac...
+QByteArray disconnectPayload(uint8_t device, uint8_t all);        // 7A dev 00 all
+QByteArray batteryPayload(uint8_t device);                        // 78 dev 00 00
 QByteArray channelAdjustPayload(uint8_t device, uint8_t channel, uint8_t on);
 QByteArray currentPayload(uint8_t device, uint8_t channel, uint8_t milliamps);
 QByteArray frequencyPayload(uint8_t device, uint8_t channel, uint16_t hertz);
@@ -64,9 +64,9 @@ QByteArray macFromText(const QString &text);
 struct Reply
 {
     uint8_t command = 0;
-    uint8_t device = 0;   // 0 when the frame is shorter than 4 bytes
-    int battery = 0;      // 0x78: frame byte 7, 0 when shorter than 8 bytes
-    QByteArray mac;       // 0x7C: frame bytes 5..10
+    uint8_t device = 0; // 0 when the frame is shorter than 4 bytes
+    int battery = 0;    // 0x78: frame byte 7, 0 when shorter than 8 bytes
+    QByteArray mac;     // 0x7C: frame bytes 5..10
 };
 // False for frames of two bytes or fewer, which carry nothing to act on.
 bool decodeReply(const QByteArray &frame, Reply *reply);

@@ -32,8 +32,7 @@ size_t slot(int device)
 } // namespace
 
 FesLink::FesLink(std::unique_ptr<SerialPortSource> ports, QObject *parent)
-    : QObject(parent),
-      m_portSource(ports ? std::move(ports) : std::make_unique<QtSerialPortSource>()),
+    : QObject(parent), m_portSource(ports ? std::move(ports) : std::make_unique<QtSerialPortSource>()),
       m_cutter(kStart, kEnd, kAdapterMaxPayload)
 {
     // Named so that queued connections and signal spies of other parts can carry them.
@@ -375,7 +374,8 @@ void FesLink::receiveDataInterface()
     // Handled from the event loop, not inside the port's ready-read: a receiver that opens a
     // prompt or otherwise runs a nested loop must not stop the port from reading.
     for (const QByteArray &frame : frames)
-        QMetaObject::invokeMethod(this, [this, frame] { handleReply(frame); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, frame] { handleReply(frame); }, Qt::QueuedConnection);
 }
 
 void FesLink::handleReply(const QByteArray &frame)
@@ -479,7 +479,9 @@ void FesLink::readRegisteredDevices()
         // Another number would be cut to a byte on its way to a row and take a real box's place.
         if (!isDevice(device.deviceNo)) {
             qWarning().noquote() << QStringLiteral("BLEDeviceMsg: device number %1 of MAC %2 is outside 1..%3, skipped")
-                                        .arg(device.deviceNo).arg(device.deviceMac).arg(kDeviceCount);
+                                        .arg(device.deviceNo)
+                                        .arg(device.deviceMac)
+                                        .arg(kDeviceCount);
             continue;
         }
         m_registered.insert(FesFrame::macFromText(device.deviceMac), device.deviceNo);

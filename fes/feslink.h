@@ -148,11 +148,11 @@ private:
     std::array<uint8_t, 4> m_muscleOpen{};
     std::array<int, 4> m_battery{{-1, -1, -1, -1}};
     std::array<bool, 4> m_disconnectAsked{};
-    QMap<QByteArray, int> m_registered;  // MAC -> device number
-    QList<QByteArray> m_found;           // registered MACs reported by the scan
+    QMap<QByteArray, int> m_registered; // MAC -> device number
+    QList<QByteArray> m_found;          // registered MACs reported by the scan
     QSet<int> m_rowDevices;
-    QMap<int, QByteArray> m_deviceMacs;  // device number -> MAC
-    QMap<int, bool> m_connectionMap;     // device number -> connected
+    QMap<int, QByteArray> m_deviceMacs; // device number -> MAC
+    QMap<int, bool> m_connectionMap;    // device number -> connected
 
     std::array<bool, kChannelCount> m_enabled{};
     std::array<int, kChannelCount> m_current{};

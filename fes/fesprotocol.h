@@ -42,7 +42,7 @@ constexpr int kHostMaxPayload = 22;
 
 // Safe ranges of the stimulation values; nothing outside them ever goes on the line.
 constexpr int kCurrentMin = 0;
-constexpr int kCurrentMax = 100;   // mA
+constexpr int kCurrentMax = 100; // mA
 constexpr int kFrequencyMin = 10;
 constexpr int kFrequencyMax = 100; // Hz
 constexpr int kPulseWidthMin = 50;

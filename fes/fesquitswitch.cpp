@@ -49,8 +49,8 @@ void FesQuitSwitch::switchAllOff()
     }
     QSerialPort port;
     if (!FesLink::openAdapterPort(port, config.portName)) {
-        qWarning().noquote() << QStringLiteral("FES adapter port %1 does not open: boxes not switched off")
-                                    .arg(config.portName);
+        qWarning().noquote()
+            << QStringLiteral("FES adapter port %1 does not open: boxes not switched off").arg(config.portName);
         return;
     }
     const QByteArray frame = FesFrame::createFrame(FesFrame::disconnectPayload(1, 1));

@@ -35,13 +35,28 @@ struct Parameter
 
 // Titles, units, defaults and the ranges of the value dialog. The open and close times get the
 // rise and fall times' kind of range, stretched to a minute.
-const Parameter kTrainTime{QT_TRANSLATE_NOOP("FesSetting", "治疗时间"), QT_TRANSLATE_NOOP("FesSetting", "Treatment Time"), "min", 20, 1, 120};
-const Parameter kFrequency{QT_TRANSLATE_NOOP("FesSetting", "全局频率"), QT_TRANSLATE_NOOP("FesSetting", "Global Frequency"), "Hz", 100, FesProtocol::kFrequencyMin, FesProtocol::kFrequencyMax};
-const Parameter kRiseTime{QT_TRANSLATE_NOOP("FesSetting", "上升时间"), QT_TRANSLATE_NOOP("FesSetting", "Rise Time"), "s", 2, 0, 30};
-const Parameter kFallTime{QT_TRANSLATE_NOOP("FesSetting", "下降时间"), QT_TRANSLATE_NOOP("FesSetting", "Fall Time"), "s", 2, 0, 30};
-const Parameter kOpenTime{QT_TRANSLATE_NOOP("FesSetting", "打开时间"), QT_TRANSLATE_NOOP("FesSetting", "Open Time"), "s", 10, 0, 60};
-const Parameter kCloseTime{QT_TRANSLATE_NOOP("FesSetting", "关闭时间"), QT_TRANSLATE_NOOP("FesSetting", "Close Time"), "s", 10, 0, 60};
-const Parameter kPulseWidth{QT_TRANSLATE_NOOP("FesSetting", "全局脉宽"), QT_TRANSLATE_NOOP("FesSetting", "Global pulse duration"), "μs", 200, FesProtocol::kPulseWidthMin, FesProtocol::kPulseWidthMax};
+const Parameter kTrainTime{
+    QT_TRANSLATE_NOOP("FesSetting", "治疗时间"), QT_TRANSLATE_NOOP("FesSetting", "Treatment Time"), "min", 20, 1, 120};
+const Parameter kFrequency{QT_TRANSLATE_NOOP("FesSetting", "全局频率"),
+                           QT_TRANSLATE_NOOP("FesSetting", "Global Frequency"),
+                           "Hz",
+                           100,
+                           FesProtocol::kFrequencyMin,
+                           FesProtocol::kFrequencyMax};
+const Parameter kRiseTime{
+    QT_TRANSLATE_NOOP("FesSetting", "上升时间"), QT_TRANSLATE_NOOP("FesSetting", "Rise Time"), "s", 2, 0, 30};
+const Parameter kFallTime{
+    QT_TRANSLATE_NOOP("FesSetting", "下降时间"), QT_TRANSLATE_NOOP("FesSetting", "Fall Time"), "s", 2, 0, 30};
+const Parameter kOpenTime{
+    QT_TRANSLATE_NOOP("FesSetting", "打开时间"), QT_TRANSLATE_NOOP("FesSetting", "Open Time"), "s", 10, 0, 60};
+const Parameter kCloseTime{
+    QT_TRANSLATE_NOOP("FesSetting", "关闭时间"), QT_TRANSLATE_NOOP("FesSetting", "Close Time"), "s", 10, 0, 60};
+const Parameter kPulseWidth{QT_TRANSLATE_NOOP("FesSetting", "全局脉宽"),
+                            QT_TRANSLATE_NOOP("FesSetting", "Global pulse duration"),
+                            "μs",
+                            200,
+                            FesProtocol::kPulseWidthMin,
+                            FesProtocol::kPulseWidthMax};
 
 const char *const kChannelTitles[] = {"A1", "A2", "B1", "B2", "C1", "C2", "D1", "D2"};
 
@@ -73,10 +88,7 @@ QString text(const char *source)
 FesSetting::FesSetting(QWidget *parent) : FesSetting(FesControlDialog::getInstance()->link(), parent) {}
 
 FesSetting::FesSetting(FesLink &link, QWidget *parent)
-    : QWidget(parent),
-      ui(new Ui::FesSetting),
-      m_link(link),
-      m_treatment(new StimulationTreatment(link, this)),
+    : QWidget(parent), ui(new Ui::FesSetting), m_link(link), m_treatment(new StimulationTreatment(link, this)),
       m_batteryTimer(new QTimer(this))
 {
     ui->setupUi(this);
@@ -149,28 +161,31 @@ FesSetting::~FesSetting()
 
 MuscleButton *FesSetting::channelButton(int index) const
 {
-    static const char *const names[] = {"channelA1_Widget", "channelA2_Widget", "channelB1_Widget",
-                                        "channelB2_Widget", "channelC1_Widget", "channelC2_Widget",
-                                        "channelD1_Widget", "channelD2_Widget"};
+    static const char *const names[] = {"channelA1_Widget", "channelA2_Widget", "channelB1_Widget", "channelB2_Widget",
+                                        "channelC1_Widget", "channelC2_Widget", "channelD1_Widget", "channelD2_Widget"};
     return findChild<MuscleButton *>(QLatin1String(names[index]));
 }
 
 QList<FesParamBtn *> FesSetting::parameterButtons() const
 {
-    return {ui->trainTime_Btn, ui->frequent_Btn, ui->upTime_Btn, ui->downTime_Btn,
-            ui->openTime_Btn, ui->closeTime_Btn, ui->plus_Btn};
+    return {ui->trainTime_Btn, ui->frequent_Btn,  ui->upTime_Btn, ui->downTime_Btn,
+            ui->openTime_Btn,  ui->closeTime_Btn, ui->plus_Btn};
 }
 
 void FesSetting::setTitles()
 {
     const bool english = LanguageManager::getInstance()->getLanguage() == English_E;
-    const std::array<std::pair<FesParamBtn *, const Parameter *>, 7> buttons{{
-        {ui->trainTime_Btn, &kTrainTime}, {ui->frequent_Btn, &kFrequency}, {ui->upTime_Btn, &kRiseTime},
-        {ui->downTime_Btn, &kFallTime}, {ui->openTime_Btn, &kOpenTime}, {ui->closeTime_Btn, &kCloseTime},
-        {ui->plus_Btn, &kPulseWidth}}};
+    const std::array<std::pair<FesParamBtn *, const Parameter *>, 7> buttons{{{ui->trainTime_Btn, &kTrainTime},
+                                                                              {ui->frequent_Btn, &kFrequency},
+                                                                              {ui->upTime_Btn, &kRiseTime},
+                                                                              {ui->downTime_Btn, &kFallTime},
+                                                                              {ui->openTime_Btn, &kOpenTime},
+                                                                              {ui->closeTime_Btn, &kCloseTime},
+                                                                              {ui->plus_Btn, &kPulseWidth}}};
     for (const auto &entry : buttons) {
         const Parameter &parameter = *entry.second;
-        entry.first->setTitleAndUnit(text(english ? parameter.english : parameter.chinese), QString::fromUtf8(parameter.unit));
+        entry.first->setTitleAndUnit(text(english ? parameter.english : parameter.chinese),
+                                     QString::fromUtf8(parameter.unit));
     }
     if (m_treatment->isRunning())
         ui->trainTime_Btn->setTitleAndUnit(tr("剩余时间"), QString::fromUtf8(kTrainTime.unit));
@@ -189,9 +204,10 @@ void FesSetting::fillRecipeTable()
         const ST_RecipeParam &f = forward.at(row);
         table->setItem(row, 0, new QTableWidgetItem(f.name));
         table->setItem(row, 1, new QTableWidgetItem(QStringLiteral("%1° ~ %2°").arg(f.startAngle).arg(f.stopAngle)));
-        const QString back = row < reverse.size()
-            ? QStringLiteral("%1° ~ %2°").arg(reverse.at(row).startAngle).arg(reverse.at(row).stopAngle)
-            : QString();
+        const QString back =
+            row < reverse.size()
+                ? QStringLiteral("%1° ~ %2°").arg(reverse.at(row).startAngle).arg(reverse.at(row).stopAngle)
+                : QString();
         table->setItem(row, 2, new QTableWidgetItem(back));
     }
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
@@ -318,43 +334,50 @@ void FesSetting::editParameter(FesParamBtn *button, const QString &title, const 
 
 void FesSetting::slotTrainTimeBtnClicked()
 {
-    editParameter(ui->trainTime_Btn, text(kTrainTime.chinese), QString::fromUtf8(kTrainTime.unit), kTrainTime.min, kTrainTime.max);
+    editParameter(ui->trainTime_Btn, text(kTrainTime.chinese), QString::fromUtf8(kTrainTime.unit), kTrainTime.min,
+                  kTrainTime.max);
 }
 
 void FesSetting::slotFrequentBtnClicked()
 {
-    editParameter(ui->frequent_Btn, text(kFrequency.chinese), QString::fromUtf8(kFrequency.unit), kFrequency.min, kFrequency.max);
+    editParameter(ui->frequent_Btn, text(kFrequency.chinese), QString::fromUtf8(kFrequency.unit), kFrequency.min,
+                  kFrequency.max);
     limitChannelsToGlobals();
     sendRealTimeParamsToAll();
 }
 
 void FesSetting::slotUpTimeBtnClicked()
 {
-    editParameter(ui->upTime_Btn, text(kRiseTime.chinese), QString::fromUtf8(kRiseTime.unit), kRiseTime.min, kRiseTime.max);
+    editParameter(ui->upTime_Btn, text(kRiseTime.chinese), QString::fromUtf8(kRiseTime.unit), kRiseTime.min,
+                  kRiseTime.max);
     sendRealTimeParamsToAll();
 }
 
 void FesSetting::slotDownTimeBtnClicked()
 {
-    editParameter(ui->downTime_Btn, text(kFallTime.chinese), QString::fromUtf8(kFallTime.unit), kFallTime.min, kFallTime.max);
+    editParameter(ui->downTime_Btn, text(kFallTime.chinese), QString::fromUtf8(kFallTime.unit), kFallTime.min,
+                  kFallTime.max);
     sendRealTimeParamsToAll();
 }
 
 void FesSetting::slotOpenTimeBtnClicked()
 {
-    editParameter(ui->openTime_Btn, text(kOpenTime.chinese), QString::fromUtf8(kOpenTime.unit), kOpenTime.min, kOpenTime.max);
+    editParameter(ui->openTime_Btn, text(kOpenTime.chinese), QString::fromUtf8(kOpenTime.unit), kOpenTime.min,
+                  kOpenTime.max);
     sendRealTimeParamsToAll();
 }
 
 void FesSetting::slotCloseTimeBtnClicked()
 {
-    editParameter(ui->closeTime_Btn, text(kCloseTime.chinese), QString::fromUtf8(kCloseTime.unit), kCloseTime.min, kCloseTime.max);
+    editParameter(ui->closeTime_Btn, text(kCloseTime.chinese), QString::fromUtf8(kCloseTime.unit), kCloseTime.min,
+                  kCloseTime.max);
     sendRealTimeParamsToAll();
 }
 
 void FesSetting::slotPlusBtnClicked()
 {
-    editParameter(ui->plus_Btn, text(kPulseWidth.chinese), QString::fromUtf8(kPulseWidth.unit), kPulseWidth.min, kPulseWidth.max);
+    editParameter(ui->plus_Btn, text(kPulseWidth.chinese), QString::fromUtf8(kPulseWidth.unit), kPulseWidth.min,
+                  kPulseWidth.max);
     limitChannelsToGlobals();
     sendRealTimeParamsToAll();
 }
@@ -412,7 +435,8 @@ bool FesSetting::recipeWindow(int muscleId, FesFrame::CycleParam &param) const
         return false;
     }
     if (n < 1 || n > forward.size() || n > reverse.size()) {
-        qWarning().noquote() << QStringLiteral("no recipe for muscle %1: the recipe lists have no entry %2").arg(muscleId).arg(n);
+        qWarning().noquote()
+            << QStringLiteral("no recipe for muscle %1: the recipe lists have no entry %2").arg(muscleId).arg(n);
         return false;
     }
     const ST_RecipeParam &f = forward.at(n - 1);
@@ -420,7 +444,9 @@ bool FesSetting::recipeWindow(int muscleId, FesFrame::CycleParam &param) const
     for (int angle : {f.startAngle, f.stopAngle, r.startAngle, r.stopAngle}) {
         if (angle < 0 || angle >= kAngleLimit) {
             qWarning().noquote() << QStringLiteral("no recipe for muscle %1: angle %2 of entry %3 is outside 0..359")
-                                        .arg(muscleId).arg(angle).arg(n);
+                                        .arg(muscleId)
+                                        .arg(angle)
+                                        .arg(n);
             return false;
         }
     }
@@ -429,8 +455,8 @@ bool FesSetting::recipeWindow(int muscleId, FesFrame::CycleParam &param) const
     param.reverseStart = uint16_t(r.startAngle);
     param.reverseStop = uint16_t(r.stopAngle);
     qDebug() << f.startAngle << f.stopAngle << r.startAngle << r.stopAngle;
-    param.limb = n < 9 ? 1 : 2;           // upper limb muscles are 1 to 8
-    param.side = muscleId < 16 ? 1 : 2;   // left side ids are 1 to 15
+    param.limb = n < 9 ? 1 : 2;         // upper limb muscles are 1 to 8
+    param.side = muscleId < 16 ? 1 : 2; // left side ids are 1 to 15
     return true;
 }
 
@@ -557,7 +583,8 @@ void FesSetting::startTreatment()
         channels[size_t(i)] = channelButton(i)->getData();
     // A reset channel's box current goes to 0 before it is switched on.
     for (int i = 0; i < kChannelCount; ++i) {
-        if (channels[size_t(i)].switchFlag && channels[size_t(i)].maxCurrent > 0 && m_link.isDeviceConnected(deviceOf(i)))
+        if (channels[size_t(i)].switchFlag && channels[size_t(i)].maxCurrent > 0
+            && m_link.isDeviceConnected(deviceOf(i)))
             prepareChannel(i);
     }
     const StimulationTreatment::Refusal refusal = m_treatment->start(ui->trainTime_Btn->value(), channels);
@@ -638,7 +665,8 @@ void FesSetting::startCycling()
     if (!missing.isEmpty()) {
         qWarning().noquote() << QStringLiteral("cycling not started: no recipe for channel")
                              << missing.join(QLatin1Char(' '));
-        showWarning(m_refusalBox, "refusal_MessageBox", tr("通道%1的肌肉没有可用的配方，不能开始。").arg(missing.join(QStringLiteral("、"))));
+        showWarning(m_refusalBox, "refusal_MessageBox",
+                    tr("通道%1的肌肉没有可用的配方，不能开始。").arg(missing.join(QStringLiteral("、"))));
         return;
     }
     if (m_link.hasPendingOffs())
@@ -679,8 +707,8 @@ void FesSetting::slotCyclingStateChanged(bool running)
         return;
     m_cyclingRunning = true;
     for (int i = 0; i < kChannelCount; ++i) {
-        m_cyclingOn[size_t(i)] = m_configured[size_t(i)] && !m_recipeMissing[size_t(i)]
-            && channelButton(i)->getData().switchFlag;
+        m_cyclingOn[size_t(i)] =
+            m_configured[size_t(i)] && !m_recipeMissing[size_t(i)] && channelButton(i)->getData().switchFlag;
     }
     ui->OK_Btn->setText(tr("结束"));
 }
@@ -709,9 +737,10 @@ void FesSetting::slotLinkStateChanged(bool open)
 void FesSetting::warnLinkLost(bool offsDelivered)
 {
     showWarning(m_linkLostBox, "linkLost_MessageBox",
-                offsDelivered ? tr("电刺激适配器的连接已断开，治疗已停止。")
-                              : tr("电刺激适配器的连接已断开，治疗已停止，但无法关闭刺激盒的输出：请立即关闭刺激盒或取下电极。"
-                                   "连接恢复后将先关闭输出。"));
+                offsDelivered
+                    ? tr("电刺激适配器的连接已断开，治疗已停止。")
+                    : tr("电刺激适配器的连接已断开，治疗已停止，但无法关闭刺激盒的输出：请立即关闭刺激盒或取下电极。"
+                         "连接恢复后将先关闭输出。"));
 }
 
 void FesSetting::showBoxStates()

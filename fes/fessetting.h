@@ -130,7 +130,7 @@ private:
     std::array<int, kChannelCount> m_switch{};
     std::array<bool, kChannelCount> m_configured{};
     std::array<ST_ChannelParam, kChannelCount> m_savedRecords{};
-    std::array<bool, kChannelCount> m_zeroPending{};  // reset; its box current is not 0 yet
+    std::array<bool, kChannelCount> m_zeroPending{}; // reset; its box current is not 0 yet
     std::array<bool, kChannelCount> m_recipeMissing{};
 
     FesTotalParamDialog *m_valueDialog = nullptr;

@@ -4,8 +4,7 @@
 
 #include <QEvent>
 
-FesTotalParamDialog::FesTotalParamDialog(QWidget *parent)
-    : DimmedDialog(parent), m_ui(new Ui::FesTotalParamDialog)
+FesTotalParamDialog::FesTotalParamDialog(QWidget *parent) : DimmedDialog(parent), m_ui(new Ui::FesTotalParamDialog)
 {
     m_ui->setupUi(this);
     m_ui->value_Label->setNum(m_ui->slider->value());

@@ -134,8 +134,7 @@ void MuscleButton::setConnected(bool connected)
         setBattery(-1);
     m_connected = connected;
     showLinkState();
-    m_ui->connect_Label->setPixmap(
-        QPixmap(QString::fromLatin1(connected ? kConnectedPicture : kDisconnectedPicture)));
+    m_ui->connect_Label->setPixmap(QPixmap(QString::fromLatin1(connected ? kConnectedPicture : kDisconnectedPicture)));
 }
 
 void MuscleButton::setNotice(const QString &text)

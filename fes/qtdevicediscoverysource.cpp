@@ -5,11 +5,10 @@
 QtDeviceDiscoverySource::QtDeviceDiscoverySource(QObject *parent)
     : DeviceDiscoverySource(parent), m_agent(new QBluetoothDeviceDiscoveryAgent(this))
 {
-    connect(m_agent, &QBluetoothDeviceDiscoveryAgent::deviceDiscovered, this,
-            &DeviceDiscoverySource::deviceDiscovered);
+    connect(m_agent, &QBluetoothDeviceDiscoveryAgent::deviceDiscovered, this, &DeviceDiscoverySource::deviceDiscovered);
     connect(m_agent, &QBluetoothDeviceDiscoveryAgent::finished, this, &DeviceDiscoverySource::finished);
-    connect(m_agent, QOverload<QBluetoothDeviceDiscoveryAgent::Error>::of(&QBluetoothDeviceDiscoveryAgent::error),
-            this, [this](QBluetoothDeviceDiscoveryAgent::Error error) {
+    connect(m_agent, QOverload<QBluetoothDeviceDiscoveryAgent::Error>::of(&QBluetoothDeviceDiscoveryAgent::error), this,
+            [this](QBluetoothDeviceDiscoveryAgent::Error error) {
                 switch (error) {
                 case QBluetoothDeviceDiscoveryAgent::NoError:
                     emit errorOccurred(NoError);

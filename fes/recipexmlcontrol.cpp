@@ -40,8 +40,9 @@ bool RecipeXmlControl::readFile(const char *path, const char *openFailedLine, co
             return true;
         qDebug().noquote() << QLatin1String(parseLabel) << outcome.message << outcome.line << outcome.column;
     }
-    m_problem = tr("处方文件 %1 未能读取：%2")
-                    .arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()), GuardedXmlReader::describe(outcome));
+    m_problem =
+        tr("处方文件 %1 未能读取：%2")
+            .arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()), GuardedXmlReader::describe(outcome));
     return false;
 }
 

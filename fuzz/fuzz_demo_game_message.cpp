@@ -17,9 +17,34 @@ void check(bool ok)
 }
 
 const char *const kTokens[] = {
-    "{", "}", "[", "]", ",", ":", " ", "\"MsgID\"", "\"GameState\"", "\"angle\"", "\"speed\"", "\"forceLeft\"",
-    "\"userName\"", "\"ID\"", "1", "2", "0", "-1", "0.5", "1e400", "-2147483649", "379", "\"1\"", "\"\\u0041\"",
-    "null", "true", "\"", "\\",
+    "{",
+    "}",
+    "[",
+    "]",
+    ",",
+    ":",
+    " ",
+    "\"MsgID\"",
+    "\"GameState\"",
+    "\"angle\"",
+    "\"speed\"",
+    "\"forceLeft\"",
+    "\"userName\"",
+    "\"ID\"",
+    "1",
+    "2",
+    "0",
+    "-1",
+    "0.5",
+    "1e400",
+    "-2147483649",
+    "379",
+    "\"1\"",
+    "\"\\u0041\"",
+    "null",
+    "true",
+    "\"",
+    "\\",
 };
 constexpr size_t kTokenCount = sizeof kTokens / sizeof kTokens[0];
 

@@ -18,9 +18,35 @@ void check(bool ok)
 }
 
 const char *const kTokens[] = {
-    "{", "}", "[", "]", ",", ":", " ", "\"MsgID\"", "\"\\u004dsgID\"", "\"Msg\\u0049D\"", "\"k\"",
-    "\"\\u006b\"", "\"3\"", "\"4\"", "3", "4", "null", "true", "[]", "{}", "\"", "\\", "\\\"", "\\u",
-    "\"\xc3\xa9\"", "\"\\u00e9\"", "\"\xff\"", "-1.5e3", "\"a\\\"b\"",
+    "{",
+    "}",
+    "[",
+    "]",
+    ",",
+    ":",
+    " ",
+    "\"MsgID\"",
+    "\"\\u004dsgID\"",
+    "\"Msg\\u0049D\"",
+    "\"k\"",
+    "\"\\u006b\"",
+    "\"3\"",
+    "\"4\"",
+    "3",
+    "4",
+    "null",
+    "true",
+    "[]",
+    "{}",
+    "\"",
+    "\\",
+    "\\\"",
+    "\\u",
+    "\"\xc3\xa9\"",
+    "\"\\u00e9\"",
+    "\"\xff\"",
+    "-1.5e3",
+    "\"a\\\"b\"",
 };
 constexpr size_t kTokenCount = sizeof kTokens / sizeof kTokens[0];
 
@@ -51,13 +77,20 @@ private:
     QByteArray value(int depth)
     {
         switch (next() % 7) {
-        case 0: return "\"3\"";
-        case 1: return "\"4\"";
-        case 2: return "3";
-        case 3: return "[]";
-        case 4: return depth < 6 ? "[" + object(depth) + "]" : "null";
-        case 5: return depth < 6 ? object(depth) : "{}";
-        default: return "{}";
+        case 0:
+            return "\"3\"";
+        case 1:
+            return "\"4\"";
+        case 2:
+            return "3";
+        case 3:
+            return "[]";
+        case 4:
+            return depth < 6 ? "[" + object(depth) + "]" : "null";
+        case 5:
+            return depth < 6 ? object(depth) : "{}";
+        default:
+            return "{}";
         }
     }
 

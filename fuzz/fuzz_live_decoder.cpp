@@ -20,14 +20,14 @@ void check(bool ok)
 bool sameValues(const LiveRecord &a, const LiveRecord &b)
 {
     return a.kind == b.kind && a.version == b.version && a.stage == b.stage && a.upShown == b.upShown
-        && a.upSpeed == b.upSpeed && a.upPower == b.upPower && a.downShown == b.downShown
-        && a.downSpeed == b.downSpeed && a.downPower == b.downPower && a.currentSpeed == b.currentSpeed
-        && a.lengthText == b.lengthText && a.balanceShown == b.balanceShown && a.balanceLeft == b.balanceLeft
-        && a.balanceRight == b.balanceRight && a.upLength == b.upLength && a.downLength == b.downLength
-        && a.leftHandAngle == b.leftHandAngle && a.leftFootAngle == b.leftFootAngle && a.emergency == b.emergency
-        && a.spasm == b.spasm && a.gameSpeedValue == b.gameSpeedValue && a.gameSpeed == b.gameSpeed
-        && a.fastest == b.fastest && a.rawFastest == b.rawFastest && a.balanceSampleUp == b.balanceSampleUp
-        && a.balanceSampleDown == b.balanceSampleDown && a.motionBlock == b.motionBlock;
+           && a.upSpeed == b.upSpeed && a.upPower == b.upPower && a.downShown == b.downShown
+           && a.downSpeed == b.downSpeed && a.downPower == b.downPower && a.currentSpeed == b.currentSpeed
+           && a.lengthText == b.lengthText && a.balanceShown == b.balanceShown && a.balanceLeft == b.balanceLeft
+           && a.balanceRight == b.balanceRight && a.upLength == b.upLength && a.downLength == b.downLength
+           && a.leftHandAngle == b.leftHandAngle && a.leftFootAngle == b.leftFootAngle && a.emergency == b.emergency
+           && a.spasm == b.spasm && a.gameSpeedValue == b.gameSpeedValue && a.gameSpeed == b.gameSpeed
+           && a.fastest == b.fastest && a.rawFastest == b.rawFastest && a.balanceSampleUp == b.balanceSampleUp
+           && a.balanceSampleDown == b.balanceSampleDown && a.motionBlock == b.motionBlock;
 }
 
 } // namespace
@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     check(record.fastest <= record.rawFastest && record.rawFastest <= 255);
     check(record.lengthText.isEmpty() == (limb > 3));
     check(record.lengthText.isEmpty() || record.lengthText.endsWith(QLatin1Char('m')));
-    check(record.gameSpeed == 0.0f || (record.gameSpeed >= LiveDataDecoder::kGameSpeedMin && record.gameSpeed <= 30.0f));
+    check(record.gameSpeed == 0.0f
+          || (record.gameSpeed >= LiveDataDecoder::kGameSpeedMin && record.gameSpeed <= 30.0f));
     check(!record.balanceShown || record.balanceLeft + record.balanceRight == LiveDataDecoder::kFullBalance);
 
     // Missing bytes read as 0: the frame padded with zeros to its full length decodes alike.

@@ -28,13 +28,58 @@ constexpr int kMaxTokenDocument = 8 * 1024;
 inline QByteArray document(const uint8_t *data, size_t size)
 {
     static const char *const kTokens[] = {
-        "<a>", "</a>", "<a/>", "<config>", "</config>", "<G ", "<M ", "/>", ">", " ", "\n",
-        "port=\"", "IP=\"", "ID=\"", "name=\"", "gameName=\"", "startAngle=\"", "stopAngle=\"", "type=\"",
-        "\"", "'", "0", "1", "65535", "65536", "70000", "-1", "abc", "127.0.0.1", "0.0.0.0",
-        "<udpServerAddress ", "<udpClientAddress ", "<udpGameServerAddress ", "<serialPort ", "<communicateType ",
-        "<?xml version=\"1.0\"?>", "<?xml version=\"1.0\" encoding=\"UTF-16\"?>", "<!-- c -->", "<![CDATA[x]]>",
-        "<!DOCTYPE r [<!ENTITY e \"&f;&f;&f;&f;&f;&f;&f;&f;\"><!ENTITY f \"xxxxxxxxxxxxxxxx\">]>", "&e;", "&f;",
-        "&amp;", "&#x41;", "&#0;", "&undefined;", "<?pi x?>", "\xc3\xa9", "\xff", "\xef\xbb\xbf", "<a:b>", "</a:b>",
+        "<a>",
+        "</a>",
+        "<a/>",
+        "<config>",
+        "</config>",
+        "<G ",
+        "<M ",
+        "/>",
+        ">",
+        " ",
+        "\n",
+        "port=\"",
+        "IP=\"",
+        "ID=\"",
+        "name=\"",
+        "gameName=\"",
+        "startAngle=\"",
+        "stopAngle=\"",
+        "type=\"",
+        "\"",
+        "'",
+        "0",
+        "1",
+        "65535",
+        "65536",
+        "70000",
+        "-1",
+        "abc",
+        "127.0.0.1",
+        "0.0.0.0",
+        "<udpServerAddress ",
+        "<udpClientAddress ",
+        "<udpGameServerAddress ",
+        "<serialPort ",
+        "<communicateType ",
+        "<?xml version=\"1.0\"?>",
+        "<?xml version=\"1.0\" encoding=\"UTF-16\"?>",
+        "<!-- c -->",
+        "<![CDATA[x]]>",
+        "<!DOCTYPE r [<!ENTITY e \"&f;&f;&f;&f;&f;&f;&f;&f;\"><!ENTITY f \"xxxxxxxxxxxxxxxx\">]>",
+        "&e;",
+        "&f;",
+        "&amp;",
+        "&#x41;",
+        "&#0;",
+        "&undefined;",
+        "<?pi x?>",
+        "\xc3\xa9",
+        "\xff",
+        "\xef\xbb\xbf",
+        "<a:b>",
+        "</a:b>",
         "xmlns:a=\"u\" ",
     };
     constexpr size_t kCount = sizeof kTokens / sizeof kTokens[0];
@@ -57,7 +102,8 @@ inline QByteArray document(const uint8_t *data, size_t size)
         }
     }
     if (mode == 15)
-        text += QByteArray(int(GuardedXmlReader::kMaxBytes + 1 - qMin<qint64>(text.size(), GuardedXmlReader::kMaxBytes)), ' ');
+        text += QByteArray(
+            int(GuardedXmlReader::kMaxBytes + 1 - qMin<qint64>(text.size(), GuardedXmlReader::kMaxBytes)), ' ');
     return text;
 }
 
@@ -106,7 +152,8 @@ inline void checkVerdict(const GuardedXmlReader::Outcome &outcome, const QByteAr
     }
     check((outcome.problem == Problem::TooDeep) == reference.tooDeep);
     check(outcome.ok() == (!reference.tooDeep && !reference.error));
-    check((outcome.problem == Problem::Malformed || outcome.problem == Problem::Empty) == (!reference.tooDeep && reference.error));
+    check((outcome.problem == Problem::Malformed || outcome.problem == Problem::Empty)
+          == (!reference.tooDeep && reference.error));
     check(outcome.problem != Problem::Empty || bytes.trimmed().isEmpty());
     check(outcome.ok() || !GuardedXmlReader::describe(outcome).isEmpty());
 }

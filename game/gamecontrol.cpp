@@ -35,10 +35,12 @@ void GameControl::readGameList()
             return;
         }
         qDebug().noquote() << QStringLiteral("gameList error");
-        qWarning().noquote() << QStringLiteral("gameListConfig.xml refused: %1").arg(GuardedXmlReader::logText(outcome));
+        qWarning().noquote()
+            << QStringLiteral("gameListConfig.xml refused: %1").arg(GuardedXmlReader::logText(outcome));
     }
-    m_gameListProblem = tr("游戏列表文件 %1 未能读取：%2")
-                            .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), GuardedXmlReader::describe(outcome));
+    m_gameListProblem =
+        tr("游戏列表文件 %1 未能读取：%2")
+            .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), GuardedXmlReader::describe(outcome));
 }
 
 GuardedXmlReader::Outcome GameControl::parseGameList(const QByteArray &bytes, QList<ST_GameMsg> *games)

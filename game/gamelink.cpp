@@ -12,9 +12,7 @@
 using namespace GameLinkMessage;
 
 GameLink::GameLink(QObject *parent)
-    : QObject(parent),
-      m_socket(new QUdpSocket(this)),
-      m_closeRepeatTimer(new QTimer(this)),
+    : QObject(parent), m_socket(new QUdpSocket(this)), m_closeRepeatTimer(new QTimer(this)),
       m_gameEndTimer(new QTimer(this))
 {
     m_closeRepeatTimer->setObjectName(QLatin1String(kCloseRepeatTimerName));
@@ -50,8 +48,9 @@ void GameLink::readGameAddress()
     const QHostAddress address(ip);
     // The game runs on this PC, and the link's socket is bound to loopback.
     if (port == 0 || address.isNull() || !address.isLoopback()) {
-        qWarning().noquote() << QStringLiteral("game link: udpGameServerAddress \"%1\" port %2 is no loopback address and port; "
-                                               "the game is taken at 127.0.0.1:%3")
+        qWarning().noquote() << QStringLiteral(
+                                    "game link: udpGameServerAddress \"%1\" port %2 is no loopback address and port; "
+                                    "the game is taken at 127.0.0.1:%3")
                                     .arg(ip.left(64))
                                     .arg(port)
                                     .arg(kGamePort);

@@ -70,11 +70,21 @@ int readString(const QByteArray &text, int at, QString *value)
         const char escaped = text.at(at + 1);
         at += 2;
         switch (escaped) {
-        case 'b': value->append(QLatin1Char('\b')); break;
-        case 'f': value->append(QLatin1Char('\f')); break;
-        case 'n': value->append(QLatin1Char('\n')); break;
-        case 'r': value->append(QLatin1Char('\r')); break;
-        case 't': value->append(QLatin1Char('\t')); break;
+        case 'b':
+            value->append(QLatin1Char('\b'));
+            break;
+        case 'f':
+            value->append(QLatin1Char('\f'));
+            break;
+        case 'n':
+            value->append(QLatin1Char('\n'));
+            break;
+        case 'r':
+            value->append(QLatin1Char('\r'));
+            break;
+        case 't':
+            value->append(QLatin1Char('\t'));
+            break;
         case 'u': {
             int code = 0;
             int digits = 0;
@@ -83,7 +93,9 @@ int readString(const QByteArray &text, int at, QString *value)
             value->append(QChar(ushort(code)));
             break;
         }
-        default: value->append(QLatin1Char(escaped)); break; // \" \\ \/ and what the parser refuses
+        default:
+            value->append(QLatin1Char(escaped));
+            break; // \" \\ \/ and what the parser refuses
         }
         runStart = at;
     }

@@ -31,13 +31,8 @@ QString printable(const QByteArray &line)
 } // namespace
 
 Guardian::Guardian(const Options &options, platform::ProcessControl &processes, QObject *parent)
-    : QObject(parent),
-      m_options(options),
-      m_processes(processes),
-      m_server(new QLocalServer(this)),
-      m_programCheck(new QTimer(this)),
-      m_connectLimit(new QTimer(this)),
-      m_reader(GuardianProtocol::kMaxLineLength)
+    : QObject(parent), m_options(options), m_processes(processes), m_server(new QLocalServer(this)),
+      m_programCheck(new QTimer(this)), m_connectLimit(new QTimer(this)), m_reader(GuardianProtocol::kMaxLineLength)
 {
     m_programCheck->setInterval(kProgramCheckMs);
     connect(m_programCheck, &QTimer::timeout, this, &Guardian::checkProgram);
@@ -60,7 +55,8 @@ bool Guardian::start()
     // holds the pid of a running program and the count of its starts.
     QLocalServer::removeServer(m_options.serverName);
     if (!m_server->listen(m_options.serverName)) {
-        qWarning().noquote() << QStringLiteral("cannot listen on %1: %2").arg(m_options.serverName, m_server->errorString());
+        qWarning().noquote()
+            << QStringLiteral("cannot listen on %1: %2").arg(m_options.serverName, m_server->errorString());
         return false;
     }
     m_programCheck->start();
@@ -143,8 +139,9 @@ void Guardian::apply(const GuardianProtocol::Message &message)
     case Kind::Record:
         m_watch.record = message.record;
         note(QStringLiteral("record: %1")
-                 .arg(QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(&message.record),
-                                                     int(sizeof message.record)).toHex(' '))));
+                 .arg(QString::fromLatin1(
+                     QByteArray(reinterpret_cast<const char *>(&message.record), int(sizeof message.record))
+                         .toHex(' '))));
         break;
     case Kind::Game:
         m_watch.gamePid = message.pid;
@@ -152,7 +149,8 @@ void Guardian::apply(const GuardianProtocol::Message &message)
         if (message.pid > 0 && m_watch.gameStartTime == 0)
             note(QStringLiteral("game: %1, which is not running").arg(message.pid));
         else
-            note(QStringLiteral("game: %1").arg(message.pid > 0 ? QString::number(message.pid) : QStringLiteral("none")));
+            note(QStringLiteral("game: %1")
+                     .arg(message.pid > 0 ? QString::number(message.pid) : QStringLiteral("none")));
         break;
     case Kind::Bye:
         qInfo().noquote() << QStringLiteral("goodbye: program %1 ends cleanly").arg(m_options.programPid);

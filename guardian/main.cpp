@@ -25,13 +25,14 @@ int main(int argc, char *argv[])
     GuardianLog::install();
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Watches the Rotaflex program: when it ends without a goodbye, switches the stimulation\n"
-        "outputs off, stops the motor and ends its game. Started by the program."));
+    parser.setApplicationDescription(
+        QStringLiteral("Watches the Rotaflex program: when it ends without a goodbye, switches the stimulation\n"
+                       "outputs off, stops the motor and ends its game. Started by the program."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("server-name"), QStringLiteral("Local server to listen on."));
     parser.addPositionalArgument(QStringLiteral("program-pid"), QStringLiteral("Process id of the program."));
-    const QCommandLineOption limitOption(QStringLiteral("connect-limit"),
+    const QCommandLineOption limitOption(
+        QStringLiteral("connect-limit"),
         QStringLiteral("Milliseconds the program has to connect (default %1).").arg(Guardian::kDefaultConnectLimitMs),
         QStringLiteral("MS"), QString::number(Guardian::kDefaultConnectLimitMs));
     parser.addOption(limitOption);

@@ -54,9 +54,7 @@ QString yesNo(bool value)
 
 } // namespace
 
-SafetyAct::SafetyAct(platform::ProcessControl &processes) : m_processes(processes)
-{
-}
+SafetyAct::SafetyAct(platform::ProcessControl &processes) : m_processes(processes) {}
 
 void SafetyAct::run(const Watch &watch)
 {

@@ -24,8 +24,8 @@ public:
     {
         bool motorMayTurn = false;
         bool outputsMayBeOn = false;
-        ST_BicycleParam record;   // the running training's control record; the stop carries it
-        qint64 gamePid = 0;       // 0: no game
+        ST_BicycleParam record;    // the running training's control record; the stop carries it
+        qint64 gamePid = 0;        // 0: no game
         quint64 gameStartTime = 0; // of gamePid when it was named; 0 when it was not running
     };
 

@@ -11,8 +11,7 @@ std::vector<std::string> gameCommandLines(const std::string &program)
     // Without a slash the whole program stands for both the folder and the file.
     const std::string folder = slash == std::string::npos ? program : program.substr(0, slash);
     const std::string file = slash == std::string::npos ? program : program.substr(slash + 1);
-    return {program.substr(0, 2) + kLineEnd, "cd " + folder + kLineEnd, "start " + file + kLineEnd,
-            "exit" + kLineEnd};
+    return {program.substr(0, 2) + kLineEnd, "cd " + folder + kLineEnd, "start " + file + kLineEnd, "exit" + kLineEnd};
 }
 
 } // namespace platform

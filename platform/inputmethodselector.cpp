@@ -11,8 +11,7 @@ constexpr char kWindowsKeyboard[] = "tgtsml";
 constexpr char kQtVirtualKeyboard[] = "qtvirtualkeyboard";
 } // namespace
 
-QByteArray InputMethodSelector::choose(const QByteArray &current, bool windows,
-                                       bool virtualKeyboardInstalled)
+QByteArray InputMethodSelector::choose(const QByteArray &current, bool windows, bool virtualKeyboardInstalled)
 {
     if (windows)
         return kWindowsKeyboard;
@@ -23,8 +22,7 @@ QByteArray InputMethodSelector::choose(const QByteArray &current, bool windows,
 
 bool InputMethodSelector::virtualKeyboardInstalled()
 {
-    const QDir dir(QLibraryInfo::location(QLibraryInfo::PluginsPath)
-                   + QStringLiteral("/platforminputcontexts"));
+    const QDir dir(QLibraryInfo::location(QLibraryInfo::PluginsPath) + QStringLiteral("/platforminputcontexts"));
     return !dir.entryList({QStringLiteral("*qtvirtualkeyboardplugin*")}, QDir::Files).isEmpty();
 }
 
@@ -35,8 +33,7 @@ void InputMethodSelector::select()
 #else
     const bool windows = false;
 #endif
-    const QByteArray value = choose(qgetenv(kImVariable), windows,
-                                    !windows && virtualKeyboardInstalled());
+    const QByteArray value = choose(qgetenv(kImVariable), windows, !windows && virtualKeyboardInstalled());
     if (!value.isEmpty())
         qputenv(kImVariable, value);
 }

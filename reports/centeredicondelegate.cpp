@@ -3,8 +3,7 @@
 #include <QApplication>
 #include <QPainter>
 
-void CenteredIconDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
-                                 const QModelIndex &index) const
+void CenteredIconDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     QStyleOptionViewItem plain(option);
     initStyleOption(&plain, index);

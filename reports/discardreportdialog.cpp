@@ -15,9 +15,9 @@ void DiscardReportDialog::setReport(const ST_TrainReport &report)
     m_report = report;
     const int seconds = qMax(0, report.trainTime);
     // One pass: a stored name that holds "%1" stays as it is.
-    m_ui->question_Label->setText(tr("%1 的训练（开始于 %2，时长 %3 分 %4 秒）尚未保存，确认不保存吗？")
-                                      .arg(report.name, report.startTimeStr, QString::number(seconds / 60),
-                                           QString::number(seconds % 60)));
+    m_ui->question_Label->setText(
+        tr("%1 的训练（开始于 %2，时长 %3 分 %4 秒）尚未保存，确认不保存吗？")
+            .arg(report.name, report.startTimeStr, QString::number(seconds / 60), QString::number(seconds % 60)));
 }
 
 void DiscardReportDialog::retranslate()

@@ -56,8 +56,7 @@ bool writeWhole(const QString &path, const std::function<bool(QIODevice *)> &wri
 }
 } // namespace
 
-ProgressDialog::ProgressDialog(QWidget *parent)
-    : DimmedDialog(parent), m_ui(std::make_unique<Ui::ProgressDialog>())
+ProgressDialog::ProgressDialog(QWidget *parent) : DimmedDialog(parent), m_ui(std::make_unique<Ui::ProgressDialog>())
 {
     m_ui->setupUi(this);
     buildCharts();
@@ -228,7 +227,8 @@ void ProgressDialog::fillFilters()
     m_ui->mode_ComboBox->clear();
     m_ui->mode_ComboBox->addItem(tr("全部模式"), QVariantList());
     for (auto it = modes.constBegin(); it != modes.constEnd(); ++it)
-        m_ui->mode_ComboBox->addItem(it.key().isEmpty() ? QString::number(it.value().value(0).toInt()) : it.key(), it.value());
+        m_ui->mode_ComboBox->addItem(it.key().isEmpty() ? QString::number(it.value().value(0).toInt()) : it.key(),
+                                     it.value());
     m_ui->limb_ComboBox->setCurrentIndex(std::max(0, m_ui->limb_ComboBox->findData(limb)));
     m_ui->mode_ComboBox->setCurrentIndex(std::max(0, m_ui->mode_ComboBox->findData(mode)));
     if (!m_history.isEmpty()) {
@@ -258,8 +258,9 @@ void ProgressDialog::refresh()
     m_sessions = PS::select(m_history, chosen);
     const bool trend = m_sessions.size() >= 2;
     if (m_sessions.isEmpty())
-        m_ui->empty_Label->setText(m_history.isEmpty() ? tr("这位患者还没有保存过训练报告，完成并保存训练后，这里会显示训练进展。")
-                                                       : tr("所选范围内没有训练。请选择其他范围、部位或模式。"));
+        m_ui->empty_Label->setText(m_history.isEmpty()
+                                       ? tr("这位患者还没有保存过训练报告，完成并保存训练后，这里会显示训练进展。")
+                                       : tr("所选范围内没有训练。请选择其他范围、部位或模式。"));
     else if (!trend)
         m_ui->empty_Label->setText(tr("所选范围内只有一次训练，至少需要两次训练才能显示趋势；这次训练的数值见上方。"));
     m_ui->empty_Label->setVisible(!trend);
@@ -425,7 +426,8 @@ void ProgressDialog::showSessionValues(int index)
         if (v || measure < PS::FesCurrentFirst)
             values << tr("%1：%2").arg(PS::title(measure), PS::valueText(measure, v, false));
     }
-    QString head = QStringLiteral("%1　%2　%3").arg(r.startTimeStr, bodyPartText(r.bodyIndex), trainModeText(r.trainMode));
+    QString head =
+        QStringLiteral("%1　%2　%3").arg(r.startTimeStr, bodyPartText(r.bodyIndex), trainModeText(r.trainMode));
     if (r.endReason)
         head += QStringLiteral("　") + tr("结束原因：%1").arg(sessionEndReasonText(r.endReason));
     m_ui->session_Label->setText(head + QLatin1Char('\n') + values.join(tr("；")));
@@ -449,7 +451,8 @@ QString ProgressDialog::rangeText() const
 bool ProgressDialog::writeCsv(const QString &path, QString *error) const
 {
     const QByteArray bytes = ProgressExport::csv(m_sessions);
-    return writeWhole(path, [&](QIODevice *device) { return device->write(bytes) == bytes.size(); }, error);
+    return writeWhole(
+        path, [&](QIODevice *device) { return device->write(bytes) == bytes.size(); }, error);
 }
 
 bool ProgressDialog::writePdf(const QString &path, QString *error) const
@@ -480,7 +483,8 @@ bool ProgressDialog::writePdf(const QString &path, QString *error) const
             view->scene()->render(painter, cell.adjusted(4, 4, -4, -4), view->chart()->geometry(), Qt::KeepAspectRatio);
         }
     };
-    return writeWhole(path, [&](QIODevice *device) { return ProgressExport::writePdf(device, page, drawCharts); }, error);
+    return writeWhole(
+        path, [&](QIODevice *device) { return ProgressExport::writePdf(device, page, drawCharts); }, error);
 }
 
 void ProgressDialog::exportTo(bool pdf)
@@ -488,10 +492,11 @@ void ProgressDialog::exportTo(bool pdf)
     if (m_sessions.isEmpty())
         return;
     const QString suffix = pdf ? QStringLiteral("pdf") : QStringLiteral("csv");
-    const QString path = chooseTarget(this, pdf ? tr("导出 PDF") : tr("导出表格"),
-                                      ProgressExport::defaultFileName(m_name, m_patientId, m_sessions.first().startTimeStr,
-                                                                      m_sessions.last().startTimeStr),
-                                      suffix);
+    const QString path =
+        chooseTarget(this, pdf ? tr("导出 PDF") : tr("导出表格"),
+                     ProgressExport::defaultFileName(m_name, m_patientId, m_sessions.first().startTimeStr,
+                                                     m_sessions.last().startTimeStr),
+                     suffix);
     if (path.isEmpty())
         return;
     QString error;

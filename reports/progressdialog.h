@@ -20,7 +20,7 @@ class QDateTimeAxis;
 class QLineSeries;
 class QScatterSeries;
 class QValueAxis;
-}
+} // namespace QtCharts
 class ReportDialogSet;
 
 // A patient's progress across sessions: the summary, a line chart per measure over the session

@@ -64,12 +64,31 @@ QString dayOf(const QString &start)
 
 QByteArray ProgressExport::csv(const QList<ST_TrainReport> &sessions)
 {
-    QStringList header{tr("开始时间"), tr("患者编号"), tr("姓名"), tr("性别"), tr("电话"), tr("年龄"),
-                       tr("训练模式"), tr("训练部位"), tr("备注"), tr("训练时间(s)"), tr("左平衡(%)"),
-                       tr("右平衡(%)"), tr("上肢距离(m)"), tr("下肢距离(m)"), tr("主动时间(s)"),
-                       tr("被动时间(s)"), tr("痉挛次数"), tr("最大阻力(档)"), tr("平均阻力(档)"),
-                       tr("最小阻力(档)"), tr("平均速度(r/min)"), tr("最大速度(r/min)"), tr("结束原因"),
-                       tr("平均功率(W)"), tr("做功(kJ)")};
+    QStringList header{tr("开始时间"),
+                       tr("患者编号"),
+                       tr("姓名"),
+                       tr("性别"),
+                       tr("电话"),
+                       tr("年龄"),
+                       tr("训练模式"),
+                       tr("训练部位"),
+                       tr("备注"),
+                       tr("训练时间(s)"),
+                       tr("左平衡(%)"),
+                       tr("右平衡(%)"),
+                       tr("上肢距离(m)"),
+                       tr("下肢距离(m)"),
+                       tr("主动时间(s)"),
+                       tr("被动时间(s)"),
+                       tr("痉挛次数"),
+                       tr("最大阻力(档)"),
+                       tr("平均阻力(档)"),
+                       tr("最小阻力(档)"),
+                       tr("平均速度(r/min)"),
+                       tr("最大速度(r/min)"),
+                       tr("结束原因"),
+                       tr("平均功率(W)"),
+                       tr("做功(kJ)")};
     for (int i = 0; i < ST_TrainReport::kFesChannels; ++i)
         header << tr("通道%1平均电流(mA)").arg(fesChannelName(i));
 

@@ -28,7 +28,7 @@ QDateTime ProgressStatistics::startOf(const ST_TrainReport &report)
     // Read digit by digit: the charts ask for thousands of starts, and the general parser is slow.
     const QString &s = report.startTimeStr;
     bool plain = s.size() == 19 && s.at(4) == QLatin1Char('-') && s.at(7) == QLatin1Char('-')
-        && s.at(10) == QLatin1Char(' ') && s.at(13) == QLatin1Char(':') && s.at(16) == QLatin1Char(':');
+                 && s.at(10) == QLatin1Char(' ') && s.at(13) == QLatin1Char(':') && s.at(16) == QLatin1Char(':');
     const auto number = [&s, &plain](int from, int length) {
         int n = 0;
         for (int i = from; i < from + length; ++i) {
@@ -74,9 +74,9 @@ QList<ST_TrainReport> ProgressStatistics::select(const QList<ST_TrainReport> &hi
         }
         chosen << report;
     }
-    const int keep = selection.range == Range::Last10 ? kFewSessions
-        : selection.range == Range::Last30            ? kManySessions
-                                                      : chosen.size();
+    const int keep = selection.range == Range::Last10   ? kFewSessions
+                     : selection.range == Range::Last30 ? kManySessions
+                                                        : chosen.size();
     return chosen.mid(std::max(0, int(chosen.size()) - keep));
 }
 
@@ -287,7 +287,9 @@ QString ProgressStatistics::valueText(int measure, const std::optional<double> &
 
 QString ProgressStatistics::arrowText(const Change &c)
 {
-    const QString arrow = c.direction > 0 ? QStringLiteral("↑") : c.direction < 0 ? QStringLiteral("↓") : QStringLiteral("→");
+    const QString arrow = c.direction > 0   ? QStringLiteral("↑")
+                          : c.direction < 0 ? QStringLiteral("↓")
+                                            : QStringLiteral("→");
     if (!c.percent)
         return arrow;
     return QStringLiteral("%1 %2 %").arg(arrow).arg(qRound(std::abs(*c.percent)));
@@ -297,9 +299,9 @@ QString ProgressStatistics::sentence(int measure, const Change &c, int spanDays)
 {
     if (!c.comparable)
         return QString();
-    const QString period = spanDays < 1 ? tr("在同一天内")
-        : spanDays < kWeeksFrom         ? tr("在最近%1天内").arg(spanDays)
-                                        : tr("在最近%1周内").arg(qRound(spanDays / double(kDaysPerWeek)));
+    const QString period = spanDays < 1            ? tr("在同一天内")
+                           : spanDays < kWeeksFrom ? tr("在最近%1天内").arg(spanDays)
+                                                   : tr("在最近%1周内").arg(qRound(spanDays / double(kDaysPerWeek)));
     const QString what = noun(measure);
     if (c.direction == 0)
         return tr("%1%2基本不变").arg(what, period);

@@ -39,17 +39,17 @@ public:
         Range range = Range::Last10;
         QDate from; // Dates only, both days included
         QDate to;
-        int limb = -1;     // bodyIndex, -1 every limb
-        QList<int> modes;  // trainMode numbers, empty every mode
+        int limb = -1;    // bodyIndex, -1 every limb
+        QList<int> modes; // trainMode numbers, empty every mode
     };
 
     struct Change
     {
-        bool comparable = false; // two sessions or more have the measure
-        double first = 0;        // mean of the first quarter
-        double last = 0;         // mean of the last quarter
+        bool comparable = false;       // two sessions or more have the measure
+        double first = 0;              // mean of the first quarter
+        double last = 0;               // mean of the last quarter
         std::optional<double> percent; // none when the first quarter is 0
-        int direction = 0;       // 1 rose, -1 fell, 0 about the same
+        int direction = 0;             // 1 rose, -1 fell, 0 about the same
     };
 
     struct Summary

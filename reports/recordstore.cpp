@@ -44,9 +44,10 @@ bool deleteSessionRows(const char *table, int patientId, const QString &startTim
 {
     CDatabaseInterface *db = CDatabaseInterface::getInstance();
     if (startTimeStr.isEmpty())
-        return db->execQuery(QStringLiteral("delete from %1 where ID = ? and (startTimeStr = '' or startTimeStr is null)")
-                                 .arg(QLatin1String(table)),
-                             {patientId});
+        return db->execQuery(
+            QStringLiteral("delete from %1 where ID = ? and (startTimeStr = '' or startTimeStr is null)")
+                .arg(QLatin1String(table)),
+            {patientId});
     return db->execQuery(QStringLiteral("delete from %1 where ID = ? and startTimeStr = ?").arg(QLatin1String(table)),
                          {patientId, startTimeStr});
 }
@@ -90,7 +91,8 @@ bool RecordStore::deleteRecords(int patientId, const QStringList &startTimeStrs)
 {
     QList<Step> steps;
     for (const QString &startTimeStr : startTimeStrs)
-        steps.append({"delete user failed",
-                      [patientId, startTimeStr] { return deleteSessionRows("TrainRecordTable", patientId, startTimeStr); }});
+        steps.append({"delete user failed", [patientId, startTimeStr] {
+                          return deleteSessionRows("TrainRecordTable", patientId, startTimeStr);
+                      }});
     return inTransaction(steps);
 }

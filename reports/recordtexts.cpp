@@ -36,8 +36,8 @@ QString translated(const TextPair (&pairs)[N], const QString &stored, bool engli
     for (const TextPair &pair : pairs) {
         const bool chinese = stored == QString::fromUtf8(pair.chinese);
         const bool inEnglish = stored == QLatin1String(pair.english)
-            || (pair.alias && stored == QLatin1String(pair.alias))
-            || (pair.olderAlias && stored == QLatin1String(pair.olderAlias));
+                               || (pair.alias && stored == QLatin1String(pair.alias))
+                               || (pair.olderAlias && stored == QLatin1String(pair.olderAlias));
         if (chinese || inEnglish)
             return english ? QString::fromLatin1(pair.english) : QString::fromUtf8(pair.chinese);
     }

@@ -201,8 +201,7 @@ void ReportDialogBase::drawCharts()
     drawChart(2, ReportShares::distance(m_report), "#AAC204", "#D2E07E");
 }
 
-void ReportDialogBase::drawChart(int index, const ST_PieShare &share, const char *firstColour,
-                                 const char *secondColour)
+void ReportDialogBase::drawChart(int index, const ST_PieShare &share, const char *firstColour, const char *secondColour)
 {
     QChart *chart = m_charts[index];
     if (!chart)
@@ -223,8 +222,7 @@ void ReportDialogBase::drawChart(int index, const ST_PieShare &share, const char
         slice->setLabelPosition(QPieSlice::LabelInsideNormal);
         slice->setLabelVisible(true);
         // The percentage labels of the form carry the same texts but stay hidden.
-        if (auto *label = findChild<QLabel *>(
-                QStringLiteral("slice%1_%2Percentage_Label").arg(index + 1).arg(i + 1))) {
+        if (auto *label = findChild<QLabel *>(QStringLiteral("slice%1_%2Percentage_Label").arg(index + 1).arg(i + 1))) {
             label->setText(share.labels[i]);
             label->hide();
         }
@@ -284,8 +282,7 @@ void ReportDialogBase::on_save_Btn_clicked()
 
 void ReportDialogBase::on_import_Btn_clicked()
 {
-    const QString path = TargetChooserDialog::chooseFile(this, tr("保存文件"),
-                                                         ReportExport::defaultFileName(m_report),
+    const QString path = TargetChooserDialog::chooseFile(this, tr("保存文件"), ReportExport::defaultFileName(m_report),
                                                          QStringLiteral(".pdf"));
     // A file written beside and renamed at the end: a failed export leaves what was there.
     QSaveFile file(path);
@@ -298,8 +295,7 @@ void ReportDialogBase::on_import_Btn_clicked()
     options.resistance = findChild<QLabel *>(QStringLiteral("maxResistance_Label")) != nullptr;
     options.clinic = ConfigManager::getInstance()->getClinicName();
     if (!ReportExport::writePdf(&file, m_report, options) || !file.commit()) {
-        qWarning().noquote() << QStringLiteral("report export failed:") << path
-                             << file.errorString();
+        qWarning().noquote() << QStringLiteral("report export failed:") << path << file.errorString();
         QMessageBox::warning(this, tr("导出文件"), tr("报告导出失败"));
         return;
     }

@@ -56,8 +56,7 @@ protected:
 private:
     void fillTexts();
     void drawCharts();
-    void drawChart(int index, const ST_PieShare &share, const char *firstColour,
-                   const char *secondColour);
+    void drawChart(int index, const ST_PieShare &share, const char *firstColour, const char *secondColour);
     void setText(const char *labelName, const QString &text);
     void showButtons(bool save, bool import);
     void showEndReason();

@@ -60,8 +60,7 @@ class PageWriter
 public:
     PageWriter(QPainter &painter, qreal dotsPerMm, const QSizeF &pageMm)
         : m_p(painter), m_dpmm(dotsPerMm), m_width(pageMm.width())
-    {
-    }
+    {}
 
     qreal mm(qreal value) const { return value * m_dpmm; }
     QRectF rect(qreal x, qreal y, qreal w, qreal h) const { return QRectF(mm(x), mm(y), mm(w), mm(h)); }
@@ -119,8 +118,7 @@ public:
                 const qreal x = kMargin + (j - i) * column;
                 m_p.setFont(font(10));
                 m_p.setPen(kGrey);
-                m_p.drawText(rect(x, m_y, labelWidth, 7), Qt::AlignLeft | Qt::AlignVCenter,
-                             items.at(j).first);
+                m_p.drawText(rect(x, m_y, labelWidth, 7), Qt::AlignLeft | Qt::AlignVCenter, items.at(j).first);
                 m_p.setFont(font(11, true));
                 m_p.setPen(kInk);
                 const QRectF box = rect(x + labelWidth, m_y, column - labelWidth - 3, 60);
@@ -162,8 +160,8 @@ public:
     {
         m_p.setFont(font(8));
         m_p.setPen(kGrey);
-        m_p.drawText(rect(kMargin, pageHeight - kMargin, m_width - 2 * kMargin, 6),
-                     Qt::AlignRight | Qt::AlignVCenter, text);
+        m_p.drawText(rect(kMargin, pageHeight - kMargin, m_width - 2 * kMargin, 6), Qt::AlignRight | Qt::AlignVCenter,
+                     text);
     }
 
 private:
@@ -218,8 +216,7 @@ QString measured(int value)
 QString ReportExport::defaultFileName(const ST_TrainReport &report)
 {
     QString start;
-    const QDateTime startTime =
-        QDateTime::fromString(report.startTimeStr, QLatin1String(kStartTimeFormat));
+    const QDateTime startTime = QDateTime::fromString(report.startTimeStr, QLatin1String(kStartTimeFormat));
     if (startTime.isValid()) {
         start = startTime.toString(QStringLiteral("yyyyMMddhhmmss"));
     } else {
@@ -234,8 +231,7 @@ QString ReportExport::defaultFileName(const ST_TrainReport &report)
     return name;
 }
 
-bool ReportExport::writePdf(QIODevice *device, const ST_TrainReport &report,
-                            const ST_ReportPdfOptions &options)
+bool ReportExport::writePdf(QIODevice *device, const ST_TrainReport &report, const ST_ReportPdfOptions &options)
 {
     const ST_TrainReport &r = report;
     // Written to memory first: the PDF writer does not tell when the device refuses bytes.
@@ -282,8 +278,8 @@ bool ReportExport::writePdf(QIODevice *device, const ST_TrainReport &report,
         if (r.endReason.has_value())
             training.append({heading(tr("结束原因:")), sessionEndReasonText(r.endReason)});
         const double metres = double(r.upLimpLength) + double(r.downLimpLength);
-        training.append({tr("训练距离(m)"),
-                         std::isfinite(metres) ? QString::number(std::llround(metres)) : QStringLiteral("0")});
+        training.append(
+            {tr("训练距离(m)"), std::isfinite(metres) ? QString::number(std::llround(metres)) : QStringLiteral("0")});
         training.append({tr("痉挛次数"), QString::number(r.spasmTimes)});
         training.append({tr("平均速度(r/min)"), measured(r.averageSpeed)});
         training.append({tr("最大速度(r/min)"), measured(r.maxSpeed)});
@@ -296,11 +292,13 @@ bool ReportExport::writePdf(QIODevice *device, const ST_TrainReport &report,
 
         QList<ChartSpec> charts;
         if (options.balance)
-            charts.append({tr("平衡度"), ReportShares::balance(r), {tr("左平衡"), tr("右平衡")},
-                           {"#55ADF9", "#B4E2FE"}});
-        charts.append({tr("主被动时间占比"), ReportShares::time(r), {tr("主动时间"), tr("被动时间")},
-                       {"#92AFF6", "#938BF6"}});
-        charts.append({tr("主被动距离占比"), ReportShares::distance(r), {tr("主动距离"), tr("被动距离")},
+            charts.append(
+                {tr("平衡度"), ReportShares::balance(r), {tr("左平衡"), tr("右平衡")}, {"#55ADF9", "#B4E2FE"}});
+        charts.append(
+            {tr("主被动时间占比"), ReportShares::time(r), {tr("主动时间"), tr("被动时间")}, {"#92AFF6", "#938BF6"}});
+        charts.append({tr("主被动距离占比"),
+                       ReportShares::distance(r),
+                       {tr("主动距离"), tr("被动距离")},
                        {"#AAC204", "#D2E07E"}});
         page.charts(charts);
         page.footer(tr("导出时间：%1").arg(QDateTime::currentDateTime().toString(QLatin1String(kStartTimeFormat))),

@@ -27,6 +27,5 @@ public:
     static QString defaultFileName(const ST_TrainReport &report);
 
     // Writes the A4 page to the open device; false when a byte did not get there.
-    static bool writePdf(QIODevice *device, const ST_TrainReport &report,
-                         const ST_ReportPdfOptions &options);
+    static bool writePdf(QIODevice *device, const ST_TrainReport &report, const ST_ReportPdfOptions &options);
 };

@@ -56,8 +56,8 @@ bool ReportStore::patientReports(int patientId, QList<ST_TrainReport> *reports)
     return true;
 }
 
-bool ReportStore::saveTraining(uint32_t patientId, const ST_TrainParam &param,
-                               const ST_TrainReport &report, QString *error)
+bool ReportStore::saveTraining(uint32_t patientId, const ST_TrainParam &param, const ST_TrainReport &report,
+                               QString *error)
 {
     CDatabaseInterface *db = CDatabaseInterface::getInstance();
     const QString paramTable = QStringLiteral("TrainParamTable");
@@ -76,10 +76,9 @@ bool ReportStore::saveTraining(uint32_t patientId, const ST_TrainParam &param,
         {"插入处方信息失败！",
          [&] {
              return db->deleteRowTable(paramTable, QStringLiteral("ID"), QString::number(patientId))
-                 && db->insertRowTable(paramTable, TrainParamToVariantMap(prescription));
+                    && db->insertRowTable(paramTable, TrainParamToVariantMap(prescription));
          }},
-        {"训练报告存储失败",
-         [&] { return db->insertRowTable(kReportTable, TrainReportToVariantMap(report)); }},
+        {"训练报告存储失败", [&] { return db->insertRowTable(kReportTable, TrainReportToVariantMap(report)); }},
         {"TrainRecord::on_createData_Btn_clicked",
          [&] {
              return db->insertRowTable(QStringLiteral("TrainRecordTable"),

@@ -25,6 +25,6 @@ public:
     // Replaces the patient's prescription and stores the report and its record in one
     // transaction: all three are stored, or, logged with the database error (also in *error),
     // none.
-    static bool saveTraining(uint32_t patientId, const ST_TrainParam &param,
-                             const ST_TrainReport &report, QString *error = nullptr);
+    static bool saveTraining(uint32_t patientId, const ST_TrainParam &param, const ST_TrainReport &report,
+                             QString *error = nullptr);
 };

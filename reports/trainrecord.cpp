@@ -40,8 +40,7 @@ QTableWidgetItem *centredItem(const QString &text)
 } // namespace
 
 TrainRecord::TrainRecord(QWidget *parent)
-    : QWidget(parent), m_ui(std::make_unique<Ui::TrainRecord>()),
-      m_reports(std::make_unique<ReportDialogSet>()),
+    : QWidget(parent), m_ui(std::make_unique<Ui::TrainRecord>()), m_reports(std::make_unique<ReportDialogSet>()),
       m_viewIcon(QStringLiteral(":/DependFile/Source/User/import.png")),
       m_deleteIcon(QStringLiteral(":/DependFile/Source/User/delete.png"))
 {
@@ -50,8 +49,7 @@ TrainRecord::TrainRecord(QWidget *parent)
     setupTable();
     m_ui->trainRecordDestPage_LineEdit->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^[0-9]*$")), this));
-    connect(m_ui->trainRecord_TableWidget, &QTableWidget::cellClicked, this,
-            &TrainRecord::slotCellWidgetClicked);
+    connect(m_ui->trainRecord_TableWidget, &QTableWidget::cellClicked, this, &TrainRecord::slotCellWidgetClicked);
 }
 
 TrainRecord::~TrainRecord() = default;
@@ -91,9 +89,8 @@ void TrainRecord::fitTable()
     table->ensurePolished();
     const int frame = table->frameWidth();
     // By column number; the form lays them out in the order the columns show.
-    const QList<QLabel *> headings{m_ui->selectHead_Label, m_ui->dateHead_Label,
-                                   m_ui->durationHead_Label, m_ui->modeHead_Label,
-                                   m_ui->partHead_Label, m_ui->viewHead_Label,
+    const QList<QLabel *> headings{m_ui->selectHead_Label, m_ui->dateHead_Label,     m_ui->durationHead_Label,
+                                   m_ui->modeHead_Label,   m_ui->partHead_Label,     m_ui->viewHead_Label,
                                    m_ui->deleteHead_Label, m_ui->endReasonHead_Label};
     int width = 0;
     for (int column = 0; column < kColumnCount; ++column) {
@@ -154,8 +151,7 @@ void TrainRecord::setPageData(int records)
 
 void TrainRecord::setIndicator()
 {
-    m_ui->trainRecordIndexPage_Label->setText(
-        QStringLiteral("%1/%2").arg(m_currentPage).arg(m_pageCount));
+    m_ui->trainRecordIndexPage_Label->setText(QStringLiteral("%1/%2").arg(m_currentPage).arg(m_pageCount));
 }
 
 void TrainRecord::showPage()
@@ -174,9 +170,9 @@ void TrainRecord::showPage()
         tick->setFocusPolicy(Qt::NoFocus);
         table->setCellWidget(row, 0, tick);
         table->setItem(row, 1, centredItem(record.startTimeStr));
-        table->setItem(row, 2, centredItem(RecordTexts::durationText(
-                                   m_records.at(first + row).value(QStringLiteral("reportSeconds")),
-                                   record.trainTime)));
+        table->setItem(row, 2,
+                       centredItem(RecordTexts::durationText(
+                           m_records.at(first + row).value(QStringLiteral("reportSeconds")), record.trainTime)));
         table->setItem(row, 3, centredItem(QString()));
         table->setItem(row, 4, centredItem(QString()));
         table->setItem(row, kEndReasonColumn, centredItem(QString()));
@@ -200,8 +196,8 @@ void TrainRecord::showTexts()
         m_ui->trainRecord_TableWidget->item(row, 3)->setText(RecordTexts::modeText(record.trainMode, english));
         m_ui->trainRecord_TableWidget->item(row, 4)->setText(RecordTexts::bodyText(record.bodyPart, english));
         // Records of sessions that did not note how they ended show nothing there.
-        const QVariant endReason = m_records.value(RecordPaging::firstRecord(m_currentPage) + row)
-                                       .value(QStringLiteral("endReason"));
+        const QVariant endReason =
+            m_records.value(RecordPaging::firstRecord(m_currentPage) + row).value(QStringLiteral("endReason"));
         m_ui->trainRecord_TableWidget->item(row, kEndReasonColumn)
             ->setText(sessionEndReasonText(sessionEndReasonFrom(endReason)));
     }

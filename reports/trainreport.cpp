@@ -3,8 +3,7 @@
 #include "reports/reportstore.h"
 #include "ui_trainreport.h"
 
-TrainReport::TrainReport(QWidget *parent)
-    : ReportDialogBase(parent), m_ui(std::make_unique<Ui::TrainReport>())
+TrainReport::TrainReport(QWidget *parent) : ReportDialogBase(parent), m_ui(std::make_unique<Ui::TrainReport>())
 {
     m_ui->setupUi(this);
     setupForm();

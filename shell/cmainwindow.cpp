@@ -101,21 +101,28 @@ void CMainWindow::build()
     connect(m_gameStarter->searchTimer(), &QTimer::timeout, this, &CMainWindow::slotGrabWindow);
     // Queued: a start that fails at once must not switch pages inside the switch to page 1. A
     // failure that arrives after the shell has left page 1 changes nothing more.
-    connect(m_gameStarter, &GameStarter::signalStartFailed, this, [this] {
-        MainWindowPageControl *pages = MainWindowPageControl::getInstance();
-        if (pages->getCurrentPage() != TrainingPage_E)
-            return;
-        m_gameStarter->showStartFailure(this);
-        // The mode page may never have left the stack: shown afresh, it is ready for another start.
-        ui->stackedWidget->setCurrentWidget(ui->game_Page);
-        pages->setCurrentPage(ui->title_Widget->fesFlag() == 1 ? FesBicycleModePage_E : BicycleModePage_E);
-    }, Qt::QueuedConnection);
+    connect(
+        m_gameStarter, &GameStarter::signalStartFailed, this,
+        [this] {
+            MainWindowPageControl *pages = MainWindowPageControl::getInstance();
+            if (pages->getCurrentPage() != TrainingPage_E)
+                return;
+            m_gameStarter->showStartFailure(this);
+            // The mode page may never have left the stack: shown afresh, it is ready for another start.
+            ui->stackedWidget->setCurrentWidget(ui->game_Page);
+            pages->setCurrentPage(ui->title_Widget->fesFlag() == 1 ? FesBicycleModePage_E : BicycleModePage_E);
+        },
+        Qt::QueuedConnection);
     connect(m_gameStarter, &GameStarter::signalGameVanished, m_trainingPage.get(), &GameDisplayPage::slotGameVanished);
     connect(m_fesSetting, &FesSetting::signalStartGame, m_modePage, &ArmOrLeg::slotStartGame);
-    connect(m_paramPage, &TrainingParamSetting::signalTrainParamChanged, m_modePage, &ArmOrLeg::slotRecvTrainParamChanged);
-    connect(m_modePage, &ArmOrLeg::saveUpPictureSignal, ui->title_Widget, [this] { ui->title_Widget->saveUpPicture(); });
-    connect(m_modePage, &ArmOrLeg::signalBicycleParamChanged, m_paramPage, &TrainingParamSetting::slotBicycleParamChanged);
-    connect(m_trainManager, &TrainManager::signalOpenTrainManagerPage, m_paramPage, &TrainingParamSetting::slotResetParam);
+    connect(m_paramPage, &TrainingParamSetting::signalTrainParamChanged, m_modePage,
+            &ArmOrLeg::slotRecvTrainParamChanged);
+    connect(m_modePage, &ArmOrLeg::saveUpPictureSignal, ui->title_Widget,
+            [this] { ui->title_Widget->saveUpPicture(); });
+    connect(m_modePage, &ArmOrLeg::signalBicycleParamChanged, m_paramPage,
+            &TrainingParamSetting::slotBicycleParamChanged);
+    connect(m_trainManager, &TrainManager::signalOpenTrainManagerPage, m_paramPage,
+            &TrainingParamSetting::slotResetParam);
     // The function choice page starts every choice afresh, the mode page's kept parameters too.
     connect(m_trainManager, &TrainManager::signalOpenTrainManagerPage, m_modePage, &ArmOrLeg::resetParameters);
 }

@@ -25,17 +25,16 @@ QTimer *namedTimer(QObject *parent, const char *name, int intervalMs, bool singl
 } // namespace
 
 GameStarter::GameStarter(QDialog *host, QWidget *above, QObject *parent)
-    : QObject(parent),
-      m_host(host),
-      m_above(above),
+    : QObject(parent), m_host(host), m_above(above),
       m_launcher(platform::makeGameLauncher(QCoreApplication::applicationDirPath().toStdString())),
       m_finder(platform::makeGameWindowFinder()),
       m_searchTimer(namedTimer(this, kSearchTimerName, kSearchIntervalMs, false)),
       m_giveUpTimer(namedTimer(this, kGiveUpTimerName, kGiveUpMs, true)),
       m_watchTimer(namedTimer(this, kWatchTimerName, kWatchIntervalMs, false))
 {
-    connect(m_giveUpTimer, &QTimer::timeout, this,
-            [this] { fail(QStringLiteral("the game did not report running within %1 ms").arg(m_giveUpTimer->interval())); });
+    connect(m_giveUpTimer, &QTimer::timeout, this, [this] {
+        fail(QStringLiteral("the game did not report running within %1 ms").arg(m_giveUpTimer->interval()));
+    });
     connect(m_watchTimer, &QTimer::timeout, this, &GameStarter::watchProcess);
 }
 
@@ -188,7 +187,8 @@ void GameStarter::showStartFailure(QWidget *parent)
     }
     if (m_failureBox)
         return;
-    m_failureBox = new QMessageBox(QMessageBox::Warning, tr("提示"), tr("游戏未能启动，请重试"), QMessageBox::Ok, parent);
+    m_failureBox =
+        new QMessageBox(QMessageBox::Warning, tr("提示"), tr("游戏未能启动，请重试"), QMessageBox::Ok, parent);
     m_failureBox->setAttribute(Qt::WA_DeleteOnClose);
     m_failureBox->open();
 }

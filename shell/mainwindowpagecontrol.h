@@ -4,8 +4,7 @@
 #include <QObject>
 
 // The pages of the main window by number; pages ask for one another by these values only.
-enum E_PAGENAME
-{
+enum E_PAGENAME {
     MainPage_E = 0,
     TrainingPage_E = 1,
     UserPage_E = 2,

@@ -309,7 +309,8 @@ void SettingWidget::applyLanguageLook(int language)
     // Style sheet geometry, as the form's: the application's button rules would override a
     // plain setFont() or setFixedSize().
     ui->productMsg_Btn->setStyleSheet(
-        QStringLiteral("font-size: %1pt; font-weight: bold; min-width: %2px; max-width: %2px; min-height: %3px; max-height: %3px;")
+        QStringLiteral(
+            "font-size: %1pt; font-weight: bold; min-width: %2px; max-width: %2px; min-height: %3px; max-height: %3px;")
             .arg(look.pointSize)
             .arg(look.size.width() - kTabFrameWidth)
             .arg(look.size.height() - kTabFrameHeight));
@@ -411,9 +412,10 @@ void SettingWidget::showSyncStatus()
     const bool on = status.state != SyncStatus::State::Off;
     ui->syncServer_Label->setText(on ? tr("服务器：%1").arg(status.server) : tr("未设置服务器"));
     ui->syncState_Label->setText(status.text());
-    ui->lastSync_Label->setText(status.lastSync.isValid()
-                                    ? tr("上次同步：%1").arg(status.lastSync.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")))
-                                    : tr("上次同步：无"));
+    ui->lastSync_Label->setText(
+        status.lastSync.isValid()
+            ? tr("上次同步：%1").arg(status.lastSync.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")))
+            : tr("上次同步：无"));
     ui->lastSync_Label->setVisible(on);
     ui->syncNow_Btn->setEnabled(on);
 }

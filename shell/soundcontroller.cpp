@@ -22,8 +22,7 @@ SoundController::SoundController(QObject *parent) : QObject(parent)
 
 SoundController::SoundController(std::unique_ptr<platform::VolumeBackend> backend, QObject *parent)
     : QObject(parent), m_backend(std::move(backend))
-{
-}
+{}
 
 SoundController::~SoundController() = default;
 

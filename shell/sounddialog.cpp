@@ -22,8 +22,7 @@ SoundDialog::SoundDialog(QWidget *parent) : DimmedDialog(parent)
     setUp(new SoundController(this));
 }
 
-SoundDialog::SoundDialog(std::unique_ptr<platform::VolumeBackend> backend, QWidget *parent)
-    : DimmedDialog(parent)
+SoundDialog::SoundDialog(std::unique_ptr<platform::VolumeBackend> backend, QWidget *parent) : DimmedDialog(parent)
 {
     setUp(new SoundController(std::move(backend), this));
 }

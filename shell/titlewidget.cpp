@@ -22,10 +22,11 @@ namespace {
 
 // The title of each page, by page number; the empty ones show no title.
 constexpr const char *kPageTitles[] = {
-    QT_TRANSLATE_NOOP("TitleWidget", "功能选择"), "", QT_TRANSLATE_NOOP("TitleWidget", "用户管理"),
-    QT_TRANSLATE_NOOP("TitleWidget", "软件设置"), QT_TRANSLATE_NOOP("TitleWidget", "模式选择"),
-    QT_TRANSLATE_NOOP("TitleWidget", "FES参数"), QT_TRANSLATE_NOOP("TitleWidget", "踏车参数"),
-    QT_TRANSLATE_NOOP("TitleWidget", "FES踏车训练"), QT_TRANSLATE_NOOP("TitleWidget", "参数设置")};
+    QT_TRANSLATE_NOOP("TitleWidget", "功能选择"), "",
+    QT_TRANSLATE_NOOP("TitleWidget", "用户管理"), QT_TRANSLATE_NOOP("TitleWidget", "软件设置"),
+    QT_TRANSLATE_NOOP("TitleWidget", "模式选择"), QT_TRANSLATE_NOOP("TitleWidget", "FES参数"),
+    QT_TRANSLATE_NOOP("TitleWidget", "踏车参数"), QT_TRANSLATE_NOOP("TitleWidget", "FES踏车训练"),
+    QT_TRANSLATE_NOOP("TitleWidget", "参数设置")};
 
 void requestPage(E_PAGENAME page)
 {
@@ -34,8 +35,7 @@ void requestPage(E_PAGENAME page)
 
 } // namespace
 
-TitleWidget::TitleWidget(QWidget *parent)
-    : QWidget(parent), ui(std::make_unique<Ui::TitleWidget>())
+TitleWidget::TitleWidget(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::TitleWidget>())
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_StyledBackground);
@@ -49,8 +49,8 @@ TitleWidget::TitleWidget(QWidget *parent)
     linkState->setStyleSheet(QStringLiteral("font-size: 20px;"));
     const QRect icon = ui->wifiSignal_Label->geometry();
     linkState->setGeometry(icon.left() - 268, icon.top(), 260, icon.height());
-    ui->state_label->setGeometry(ui->state_label->x(), ui->state_label->y(),
-                                 linkState->x() - ui->state_label->x() - 8, ui->state_label->height());
+    ui->state_label->setGeometry(ui->state_label->x(), ui->state_label->y(), linkState->x() - ui->state_label->x() - 8,
+                                 ui->state_label->height());
     connect(ui->back1_Btn, &QPushButton::clicked, this, &TitleWidget::slotBackClicked);
     connect(ui->back2_Btn, &QPushButton::clicked, this, &TitleWidget::slotBackClicked);
     connect(CCommunicateAPI::getInstance(), &CCommunicateAPI::signalCommunicateChanged, this,
@@ -153,8 +153,9 @@ void TitleWidget::on_user_Btn_clicked()
 void TitleWidget::slotCheckTimer()
 {
     const bool connected = IceModule::getInstance()->getDeviceState() != 0;
-    ui->wifiSignal_Label->setPixmap(QPixmap(connected ? QStringLiteral(":/DependFile/Source/signal/deviceConnected.png")
-                                                      : QStringLiteral(":/DependFile/Source/signal/deviceDisconnected.png")));
+    ui->wifiSignal_Label->setPixmap(QPixmap(connected
+                                                ? QStringLiteral(":/DependFile/Source/signal/deviceConnected.png")
+                                                : QStringLiteral(":/DependFile/Source/signal/deviceDisconnected.png")));
     if (auto *linkState = findChild<QLabel *>(QStringLiteral("linkState_Label")))
         linkState->setText(LinkStateText::trainer(connected));
 }

@@ -9,8 +9,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-TrainManager::TrainManager(QWidget *parent)
-    : QWidget(parent), ui(std::make_unique<Ui::TrainManager>())
+TrainManager::TrainManager(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::TrainManager>())
 {
     ui->setupUi(this);
     // A plain QWidget paints its style-sheet background only when asked to.

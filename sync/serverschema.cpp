@@ -79,8 +79,9 @@ bool ServerSchema::ensure(QSqlDatabase &db, int *from, QString *error)
     bool ok = lock(db, error);
     // Creating the schema needs a right on the database that the program's role need not have:
     // a schema made by the administrator is taken as it is.
-    ok = ok && run(db, QStringLiteral("select 1 from pg_namespace where nspname = '%1'").arg(QLatin1String(kSchema)),
-                   error, &query);
+    ok = ok
+         && run(db, QStringLiteral("select 1 from pg_namespace where nspname = '%1'").arg(QLatin1String(kSchema)),
+                error, &query);
     if (ok && !query.next())
         ok = run(db, QStringLiteral("create schema %1").arg(QLatin1String(kSchema)), error);
     ok = ok && run(db, QStringLiteral("select to_regclass('rotaflex.server_version') is null"), error, &query);
@@ -99,7 +100,8 @@ bool ServerSchema::ensure(QSqlDatabase &db, int *from, QString *error)
     }
     if (ok && *from < currentVersion()) {
         ok = run(db, QStringLiteral("delete from rotaflex.server_version"), error)
-             && run(db, QStringLiteral("insert into rotaflex.server_version (version) values (%1)").arg(currentVersion()),
+             && run(db,
+                    QStringLiteral("insert into rotaflex.server_version (version) values (%1)").arg(currentVersion()),
                     error);
     }
     if (ok && db.commit())

@@ -32,7 +32,8 @@ QJsonObject rowToJson(const QSqlRecord &record, int firstField = 0)
     QJsonObject object;
     for (int i = firstField; i < record.count(); ++i) {
         const QVariant value = record.value(i);
-        object.insert(record.fieldName(i), value.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue::fromVariant(value));
+        object.insert(record.fieldName(i),
+                      value.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue::fromVariant(value));
     }
     return object;
 }
@@ -269,7 +270,8 @@ bool SyncEngine::startTracking()
 {
     if (!openLocal())
         return false;
-    const QString serverId = QStringLiteral("%1:%2/%3").arg(m_settings.host).arg(m_settings.port).arg(m_settings.database);
+    const QString serverId =
+        QStringLiteral("%1:%2/%3").arg(m_settings.host).arg(m_settings.port).arg(m_settings.database);
     // Write-ahead logging: the pages' unfinished reads then never hold the engine's commits
     // back, nor the engine's reads the pages' saves. Tried again next time when the file is busy.
     QSqlQuery journal(m_local);
@@ -306,8 +308,9 @@ bool SyncEngine::startTracking()
         // Changes made while sharing was off were not noted: every row is offered again, and the
         // server keeps what it has (pushes are idempotent).
         ok = local(QStringLiteral("delete from SyncOutbox"))
-             && local(QStringLiteral("insert into SyncOutbox (tableName, rowKey, op) select 'PatientTable', ID, 'upsert' "
-                                     "from PatientTable order by ID"))
+             && local(
+                 QStringLiteral("insert into SyncOutbox (tableName, rowKey, op) select 'PatientTable', ID, 'upsert' "
+                                "from PatientTable order by ID"))
              && local(QStringLiteral("insert into SyncOutbox (tableName, rowKey, op) select 'TrainParamTable', ID, "
                                      "'upsert' from TrainParamTable where ID is not null"))
              && local(QStringLiteral("insert into SyncOutbox (tableName, rowKey, op) select 'TrainRecordTable', UUID, "
@@ -315,7 +318,8 @@ bool SyncEngine::startTracking()
              && local(QStringLiteral("insert into SyncOutbox (tableName, rowKey, op) select 'TrainReportTable', UUID, "
                                      "'upsert' from TrainReportTable where UUID is not null order by rowid"));
     }
-    ok = ok && local(QStringLiteral("update SyncControl set enabled = 1, trainer = ? where id = 1"), {m_settings.trainer})
+    ok = ok
+         && local(QStringLiteral("update SyncControl set enabled = 1, trainer = ? where id = 1"), {m_settings.trainer})
          && localCommit();
     if (!ok)
         localRollback();
@@ -426,8 +430,10 @@ bool SyncEngine::reserveBlock()
     const qint64 first = ok ? query.value(0).toLongLong() : 0;
     const qint64 last = first + kBlockSize - 1;
     query = QSqlQuery();
-    ok = ok && server(QStringLiteral("insert into rotaflex.number_blocks (first, last, trainer, origin) values (?, ?, ?, ?)"),
-                      {first, last, m_settings.trainer, m_origin})
+    ok = ok
+         && server(
+             QStringLiteral("insert into rotaflex.number_blocks (first, last, trainer, origin) values (?, ?, ?, ?)"),
+             {first, last, m_settings.trainer, m_origin})
          && serverCommit();
     if (!ok) {
         serverRollback();
@@ -439,9 +445,8 @@ bool SyncEngine::reserveBlock()
     if (local(QStringLiteral("insert or ignore into NumberBlockTable (first, last, next) values (?, ?, ?)"),
               {first, last, first})
         && localCommit()) {
-        qInfo().noquote() << QStringLiteral("clinic server: patient numbers %1 to %2 reserved for this trainer")
-                                 .arg(first)
-                                 .arg(last);
+        qInfo().noquote()
+            << QStringLiteral("clinic server: patient numbers %1 to %2 reserved for this trainer").arg(first).arg(last);
         return true;
     }
     localRollback();
@@ -493,24 +498,30 @@ bool SyncEngine::renumberPatient(qint64 oldId)
     }
     for (const QString &table : {kPatients, kRecords, kReports, kParams})
         ok = ok && local(QStringLiteral("update %1 set ID = ? where ID = ?").arg(table), {newId, oldId});
-    ok = ok && local(QStringLiteral("delete from SyncOutbox where tableName in ('PatientTable', 'TrainParamTable') and rowKey = ?"),
-                     {QString::number(oldId)})
-         && local(QStringLiteral("insert into SyncOutbox (tableName, rowKey, op) values ('PatientTable', ?, 'upsert')"),
-                  {QString::number(newId)})
-         && local(QStringLiteral("insert into SyncOutbox (tableName, rowKey, op) select 'TrainParamTable', ID, 'upsert' "
-                                 "from TrainParamTable where ID = ?"),
-                  {newId});
+    ok =
+        ok
+        && local(QStringLiteral(
+                     "delete from SyncOutbox where tableName in ('PatientTable', 'TrainParamTable') and rowKey = ?"),
+                 {QString::number(oldId)})
+        && local(QStringLiteral("insert into SyncOutbox (tableName, rowKey, op) values ('PatientTable', ?, 'upsert')"),
+                 {QString::number(newId)})
+        && local(QStringLiteral("insert into SyncOutbox (tableName, rowKey, op) select 'TrainParamTable', ID, 'upsert' "
+                                "from TrainParamTable where ID = ?"),
+                 {newId});
     for (const QString &table : {kRecords, kReports})
-        ok = ok && local(QStringLiteral("insert into SyncOutbox (tableName, rowKey, op) select '%1', UUID, 'upsert' "
-                                        "from %1 where ID = ?").arg(table),
-                         {newId});
+        ok = ok
+             && local(QStringLiteral("insert into SyncOutbox (tableName, rowKey, op) select '%1', UUID, 'upsert' "
+                                     "from %1 where ID = ?")
+                          .arg(table),
+                      {newId});
     ok = ok && raiseMark(newId) && localCommit();
     if (!ok) {
         localRollback();
         return false;
     }
-    qWarning().noquote() << QStringLiteral("clinic server: patient number %1 belongs to another trainer; this trainer's "
-                                           "patient is now number %2")
+    qWarning().noquote() << QStringLiteral(
+                                "clinic server: patient number %1 belongs to another trainer; this trainer's "
+                                "patient is now number %2")
                                 .arg(oldId)
                                 .arg(newId);
     return true;
@@ -522,12 +533,14 @@ bool SyncEngine::recordConflict(const QString &table, const QString &key, const 
                                 const QString &losingAt, const QString &losingTrainer, const QString &winningAt,
                                 const QString &winningTrainer)
 {
-    qWarning().noquote() << QStringLiteral("clinic server: %1 %2 was edited on %3 (%4) and on %5 (%6); the later edit is kept, "
-                                           "the other is in the conflict table")
+    qWarning().noquote() << QStringLiteral(
+                                "clinic server: %1 %2 was edited on %3 (%4) and on %5 (%6); the later edit is kept, "
+                                "the other is in the conflict table")
                                 .arg(table, key, losingTrainer, losingAt, winningTrainer, winningAt);
-    return server(QStringLiteral("insert into rotaflex.conflicts (table_name, row_key, losing_row, losing_updated_at, "
-                                 "losing_trainer, winning_updated_at, winning_trainer) values (?, ?, ?::jsonb, ?, ?, ?, ?)"),
-                  {table, key, losingRow, losingAt, losingTrainer, winningAt, winningTrainer});
+    return server(
+        QStringLiteral("insert into rotaflex.conflicts (table_name, row_key, losing_row, losing_updated_at, "
+                       "losing_trainer, winning_updated_at, winning_trainer) values (?, ?, ?::jsonb, ?, ?, ?, ?)"),
+        {table, key, losingRow, losingAt, losingTrainer, winningAt, winningTrainer});
 }
 
 bool SyncEngine::pushPatients(int *pushed)
@@ -565,8 +578,9 @@ bool SyncEngine::pushPatients(int *pushed)
             return true;
         QList<QPair<QVariantMap, Pending>> rows;
         for (auto it = pending.cbegin(); it != pending.cend(); ++it) {
-            const QVariantMap row = it.value().op == QLatin1String("delete") ? QVariantMap()
-                                                                              : localRow(kPatients, QStringLiteral("ID"), it.key());
+            const QVariantMap row = it.value().op == QLatin1String("delete")
+                                        ? QVariantMap()
+                                        : localRow(kPatients, QStringLiteral("ID"), it.key());
             if (it.value().op != QLatin1String("delete") && row.isEmpty())
                 continue; // deleted or renumbered since: its own note says so
             QVariantMap keyed = row;
@@ -584,13 +598,16 @@ bool SyncEngine::pushPatients(int *pushed)
                 if (p.uuid.isEmpty())
                     continue;
                 // The number stays taken by the tombstone: it is never given again.
-                ok = server(QStringLiteral("insert into rotaflex.patients (uuid, id, row, updated_at, trainer, origin, deleted, seq) "
-                                           "select ?::text, ?::bigint, null::jsonb, ?::text, ?::text, ?::text, true, nextval('rotaflex.change_seq') "
-                                           "where not exists (select 1 from rotaflex.patients where id = ?::bigint and uuid <> ?::text) "
-                                           "on conflict (uuid) do update set deleted = true, row = null, "
-                                           "updated_at = excluded.updated_at, trainer = excluded.trainer, seq = excluded.seq "
-                                           "where patients.deleted = false"),
-                            {p.uuid, id, nowText(), m_settings.trainer, m_origin, id, p.uuid});
+                ok = server(
+                    QStringLiteral(
+                        "insert into rotaflex.patients (uuid, id, row, updated_at, trainer, origin, deleted, seq) "
+                        "select ?::text, ?::bigint, null::jsonb, ?::text, ?::text, ?::text, true, "
+                        "nextval('rotaflex.change_seq') "
+                        "where not exists (select 1 from rotaflex.patients where id = ?::bigint and uuid <> ?::text) "
+                        "on conflict (uuid) do update set deleted = true, row = null, "
+                        "updated_at = excluded.updated_at, trainer = excluded.trainer, seq = excluded.seq "
+                        "where patients.deleted = false"),
+                    {p.uuid, id, nowText(), m_settings.trainer, m_origin, id, p.uuid});
                 if (!ok)
                     break;
                 ++*pushed;
@@ -603,27 +620,33 @@ bool SyncEngine::pushPatients(int *pushed)
             const QString trainer = row.value(QStringLiteral("trainer")).toString();
             QJsonObject object;
             for (auto c = row.cbegin(); c != row.cend(); ++c)
-                object.insert(c.key(), c.value().isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue::fromVariant(c.value()));
+                object.insert(c.key(),
+                              c.value().isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue::fromVariant(c.value()));
             const QString json = jsonText(object);
             QSqlQuery current;
-            ok = server(QStringLiteral("select updated_at, trainer, deleted, row::text from rotaflex.patients where uuid = ? for update"),
-                        {uuid}, &current);
+            ok = server(
+                QStringLiteral(
+                    "select updated_at, trainer, deleted, row::text from rotaflex.patients where uuid = ? for update"),
+                {uuid}, &current);
             if (!ok)
                 break;
             if (!current.next()) {
                 QSqlQuery taken;
-                ok = server(QStringLiteral("select 1 from rotaflex.patients where id = ?::bigint and uuid <> ?::text union all "
-                                           "select 1 from rotaflex.number_blocks where ?::bigint between first and last and origin <> ?::text"),
-                            {id, uuid, id, m_origin}, &taken);
+                ok = server(
+                    QStringLiteral("select 1 from rotaflex.patients where id = ?::bigint and uuid <> ?::text union all "
+                                   "select 1 from rotaflex.number_blocks where ?::bigint between first and last and "
+                                   "origin <> ?::text"),
+                    {id, uuid, id, m_origin}, &taken);
                 if (!ok)
                     break;
                 if (taken.next()) {
                     collided << id;
                     continue;
                 }
-                ok = server(QStringLiteral("insert into rotaflex.patients (uuid, id, row, updated_at, trainer, origin, seq) "
-                                           "values (?, ?, ?::jsonb, ?, ?, ?, nextval('rotaflex.change_seq'))"),
-                            {uuid, id, json, updatedAt, trainer, m_origin});
+                ok = server(
+                    QStringLiteral("insert into rotaflex.patients (uuid, id, row, updated_at, trainer, origin, seq) "
+                                   "values (?, ?, ?::jsonb, ?, ?, ?, nextval('rotaflex.change_seq'))"),
+                    {uuid, id, json, updatedAt, trainer, m_origin});
                 if (!ok)
                     break;
                 ++*pushed;
@@ -639,22 +662,26 @@ bool SyncEngine::pushPatients(int *pushed)
                 continue;
             const bool concurrent = !p.base.isNull() && p.base.toString() != serverAt;
             if (updatedAt > serverAt) {
-                ok = server(QStringLiteral("update rotaflex.patients set id = ?, row = ?::jsonb, updated_at = ?, trainer = ?, "
-                                           "origin = ?, seq = nextval('rotaflex.change_seq') where uuid = ?"),
-                            {id, json, updatedAt, trainer, m_origin, uuid});
+                ok = server(
+                    QStringLiteral("update rotaflex.patients set id = ?, row = ?::jsonb, updated_at = ?, trainer = ?, "
+                                   "origin = ?, seq = nextval('rotaflex.change_seq') where uuid = ?"),
+                    {id, json, updatedAt, trainer, m_origin, uuid});
                 if (ok && concurrent)
-                    ok = recordConflict(kPatients, QString::number(id), serverRow, serverAt, serverTrainer, updatedAt, trainer);
+                    ok = recordConflict(kPatients, QString::number(id), serverRow, serverAt, serverTrainer, updatedAt,
+                                        trainer);
             } else if (concurrent) {
                 // The server's edit is the later one: this one is kept aside, and the pull
                 // brings the server's here.
                 ok = recordConflict(kPatients, QString::number(id), json, updatedAt, trainer, serverAt, serverTrainer)
                      && localBegin();
                 if (ok) {
-                    ok = local(QStringLiteral("insert into SyncConflict (tableName, rowKey, losingRow, losingUpdatedAt, "
-                                              "losingTrainer, winningUpdatedAt, winningTrainer, recordedAt) "
-                                              "values (?, ?, ?, ?, ?, ?, ?, ?)"),
-                               {kPatients, QString::number(id), json, updatedAt, trainer, serverAt, serverTrainer, nowText()})
-                         && localCommit();
+                    ok =
+                        local(QStringLiteral("insert into SyncConflict (tableName, rowKey, losingRow, losingUpdatedAt, "
+                                             "losingTrainer, winningUpdatedAt, winningTrainer, recordedAt) "
+                                             "values (?, ?, ?, ?, ?, ?, ?, ?)"),
+                              {kPatients, QString::number(id), json, updatedAt, trainer, serverAt, serverTrainer,
+                               nowText()})
+                        && localCommit();
                     if (!ok)
                         localRollback();
                 }
@@ -683,9 +710,10 @@ bool SyncEngine::pushPrescriptions(int *pushed)
 {
     for (;;) {
         QSqlQuery query;
-        if (!local(QStringLiteral("select max(o.seq) as seq, t.* from SyncOutbox o left join TrainParamTable t on t.ID = o.rowKey "
-                                  "where o.tableName = 'TrainParamTable' and o.seq in (select seq from SyncOutbox "
-                                  "where tableName = 'TrainParamTable' order by seq limit ?) group by o.rowKey"),
+        if (!local(QStringLiteral(
+                       "select max(o.seq) as seq, t.* from SyncOutbox o left join TrainParamTable t on t.ID = o.rowKey "
+                       "where o.tableName = 'TrainParamTable' and o.seq in (select seq from SyncOutbox "
+                       "where tableName = 'TrainParamTable' order by seq limit ?) group by o.rowKey"),
                    {m_batchSize}, &query))
             return false;
         QJsonArray rows;
@@ -701,14 +729,18 @@ bool SyncEngine::pushPrescriptions(int *pushed)
             return true;
         if (!rows.isEmpty()) {
             // The latest prescription of a patient wins, whichever trainer wrote it.
-            const bool ok = serverBegin()
-                && server(QStringLiteral("insert into rotaflex.prescriptions (patient_id, row, updated_at, trainer, origin, seq) "
-                                         "select (x->>'ID')::bigint, x, coalesce(x->>'updatedAt', ''), coalesce(x->>'trainer', ?::text), ?::text, "
-                                         "nextval('rotaflex.change_seq') from jsonb_array_elements(?::jsonb) x "
-                                         "on conflict (patient_id) do update set row = excluded.row, updated_at = excluded.updated_at, "
-                                         "trainer = excluded.trainer, origin = excluded.origin, seq = excluded.seq "
-                                         "where prescriptions.updated_at < excluded.updated_at"),
-                          {m_settings.trainer, m_origin, jsonText(rows)})
+            const bool ok =
+                serverBegin()
+                && server(
+                    QStringLiteral(
+                        "insert into rotaflex.prescriptions (patient_id, row, updated_at, trainer, origin, seq) "
+                        "select (x->>'ID')::bigint, x, coalesce(x->>'updatedAt', ''), coalesce(x->>'trainer', "
+                        "?::text), ?::text, "
+                        "nextval('rotaflex.change_seq') from jsonb_array_elements(?::jsonb) x "
+                        "on conflict (patient_id) do update set row = excluded.row, updated_at = excluded.updated_at, "
+                        "trainer = excluded.trainer, origin = excluded.origin, seq = excluded.seq "
+                        "where prescriptions.updated_at < excluded.updated_at"),
+                    {m_settings.trainer, m_origin, jsonText(rows)})
                 && serverCommit();
             if (!ok) {
                 serverRollback();
@@ -728,8 +760,10 @@ bool SyncEngine::pushSessions(const QString &table, const QString &serverTable, 
     for (;;) {
         QSqlQuery query;
         // The last note of each row in the batch says what became of it.
-        if (!local(QStringLiteral("select o.seq, o.op, o.rowKey, t.* from SyncOutbox o left join %1 t on t.UUID = o.rowKey "
-                                  "where o.tableName = '%1' order by o.seq limit ?").arg(table),
+        if (!local(QStringLiteral(
+                       "select o.seq, o.op, o.rowKey, t.* from SyncOutbox o left join %1 t on t.UUID = o.rowKey "
+                       "where o.tableName = '%1' order by o.seq limit ?")
+                       .arg(table),
                    {m_batchSize}, &query))
             return false;
         QHash<QString, QJsonObject> upserts;
@@ -761,11 +795,12 @@ bool SyncEngine::pushSessions(const QString &table, const QString &serverTable, 
         // Stored once whatever how often it is sent; a row the pushing trainer renumbered takes
         // its new patient number.
         if (ok && !rows.isEmpty())
-            ok = server(QStringLiteral("insert into rotaflex.%1 (uuid, patient_id, row, trainer, origin, seq) "
-                                       "select x->>'UUID', case when x->>'ID' ~ '^-{0,1}[0-9]+$' then (x->>'ID')::bigint end, "
-                                       "x, ?::text, ?::text, nextval('rotaflex.change_seq') from jsonb_array_elements(?::jsonb) x "
-                                       "on conflict (uuid) do update set patient_id = excluded.patient_id, row = excluded.row, "
-                                       "seq = excluded.seq where %1.deleted = false and %1.row is distinct from excluded.row")
+            ok = server(QStringLiteral(
+                            "insert into rotaflex.%1 (uuid, patient_id, row, trainer, origin, seq) "
+                            "select x->>'UUID', case when x->>'ID' ~ '^-{0,1}[0-9]+$' then (x->>'ID')::bigint end, "
+                            "x, ?::text, ?::text, nextval('rotaflex.change_seq') from jsonb_array_elements(?::jsonb) x "
+                            "on conflict (uuid) do update set patient_id = excluded.patient_id, row = excluded.row, "
+                            "seq = excluded.seq where %1.deleted = false and %1.row is distinct from excluded.row")
                             .arg(serverTable),
                         {m_settings.trainer, m_origin, jsonText(rows)});
         if (ok && !gone.isEmpty())
@@ -844,7 +879,8 @@ bool SyncEngine::pullPatients(int *pulled)
             highest = qMax(highest, change.id);
             if (change.deleted) {
                 ok = local(QStringLiteral("delete from PatientTable where UUID = ?"), {change.uuid})
-                     && local(QStringLiteral("delete from SyncOutbox where tableName = 'PatientTable' and rowKey = ? and op <> 'delete'"),
+                     && local(QStringLiteral("delete from SyncOutbox where tableName = 'PatientTable' and rowKey = ? "
+                                             "and op <> 'delete'"),
                               {QString::number(change.id)});
                 continue;
             }
@@ -866,7 +902,8 @@ bool SyncEngine::pullPatients(int *pulled)
             if (!ok || newerHere)
                 continue;
             QSqlQuery removed;
-            ok = local(QStringLiteral("select 1 from SyncOutbox where tableName = 'PatientTable' and op = 'delete' and uuid = ?"),
+            ok = local(QStringLiteral(
+                           "select 1 from SyncOutbox where tableName = 'PatientTable' and op = 'delete' and uuid = ?"),
                        {change.uuid}, &removed);
             if (!ok || removed.next())
                 continue;
@@ -888,7 +925,9 @@ bool SyncEngine::pullPatients(int *pulled)
                     values << row.value(column);
                 }
                 values << change.uuid;
-                ok = local(QStringLiteral("update PatientTable set %1 where UUID = ?").arg(sets.join(QStringLiteral(", "))), values);
+                ok = local(
+                    QStringLiteral("update PatientTable set %1 where UUID = ?").arg(sets.join(QStringLiteral(", "))),
+                    values);
             } else {
                 ok = insertLocal(kPatients, row, false);
             }
@@ -942,7 +981,9 @@ bool SyncEngine::pullPrescriptions(int *pulled)
         bool ok = true;
         for (const Change &change : changes) {
             QSqlQuery here;
-            ok = ok && local(QStringLiteral("select max(coalesce(updatedAt, '')) from TrainParamTable where ID = ?"), {change.id}, &here);
+            ok = ok
+                 && local(QStringLiteral("select max(coalesce(updatedAt, '')) from TrainParamTable where ID = ?"),
+                          {change.id}, &here);
             if (!ok)
                 break;
             if (here.next() && !here.value(0).isNull() && here.value(0).toString() >= change.updatedAt)
@@ -950,7 +991,8 @@ bool SyncEngine::pullPrescriptions(int *pulled)
             here = QSqlQuery();
             QVariantMap row = jsonToRow(change.row);
             row.insert(QStringLiteral("ID"), change.id);
-            ok = local(QStringLiteral("delete from TrainParamTable where ID = ?"), {change.id}) && insertLocal(kParams, row, false);
+            ok = local(QStringLiteral("delete from TrainParamTable where ID = ?"), {change.id})
+                 && insertLocal(kParams, row, false);
             ++*pulled;
         }
         ok = ok && setMeta(cursorKey, QString::number(changes.last().seq)) && localCommit();
@@ -970,7 +1012,8 @@ bool SyncEngine::pullSessions(const QString &table, const QString &serverTable, 
         // This trainer's own rows are here already; their deletion by another trainer is not.
         if (!server(QStringLiteral("select seq, uuid, deleted, row::text from rotaflex.%1 where seq > ?::bigint "
                                    "and (origin <> ?::text or deleted) "
-                                   "order by seq limit ?::integer").arg(serverTable),
+                                   "order by seq limit ?::integer")
+                        .arg(serverTable),
                     {cursor, m_origin, m_batchSize}, &query))
             return false;
         struct Change
@@ -991,7 +1034,8 @@ bool SyncEngine::pullSessions(const QString &table, const QString &serverTable, 
             return false;
         QSet<QString> removedHere;
         QSqlQuery removed;
-        bool ok = local(QStringLiteral("select rowKey from SyncOutbox where tableName = ? and op = 'delete'"), {table}, &removed);
+        bool ok = local(QStringLiteral("select rowKey from SyncOutbox where tableName = ? and op = 'delete'"), {table},
+                        &removed);
         while (ok && removed.next())
             removedHere.insert(removed.value(0).toString());
         removed = QSqlQuery();
@@ -1004,9 +1048,10 @@ bool SyncEngine::pullSessions(const QString &table, const QString &serverTable, 
         QSqlQuery insert(m_local);
         QSqlQuery remove(m_local);
         ok = ok && !columns.isEmpty()
-             && insert.prepare(QStringLiteral("insert into %1 (%2) values (%3) on conflict(UUID) do update set ID = excluded.ID "
-                                              "where ID is not excluded.ID")
-                                   .arg(table, columns.join(QStringLiteral(", ")), marks.join(QLatin1Char(','))))
+             && insert.prepare(
+                 QStringLiteral("insert into %1 (%2) values (%3) on conflict(UUID) do update set ID = excluded.ID "
+                                "where ID is not excluded.ID")
+                     .arg(table, columns.join(QStringLiteral(", ")), marks.join(QLatin1Char(','))))
              && remove.prepare(QStringLiteral("delete from %1 where UUID = ?").arg(table));
         if (!ok && m_lastError.isEmpty())
             fail(QStringLiteral("local database"), insert.lastError().text() + remove.lastError().text());
@@ -1048,7 +1093,8 @@ bool SyncEngine::initServer(const SyncSettings &settings, QString *report)
     engine.m_server = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), engine.m_serverName);
     settings.applyTo(engine.m_server);
     if (!engine.m_server.open()) {
-        *report = QStringLiteral("the server %1 cannot be reached: %2").arg(settings.describe(), engine.m_server.lastError().text());
+        *report = QStringLiteral("the server %1 cannot be reached: %2")
+                      .arg(settings.describe(), engine.m_server.lastError().text());
         return false;
     }
     int from = 0;

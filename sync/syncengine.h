@@ -32,7 +32,7 @@ public:
         bool reached = false; // the server answered
         bool ok = false;      // everything was pushed and pulled
         QString error;
-        QString errorKind;    // short and stable, for logging each kind once
+        QString errorKind; // short and stable, for logging each kind once
         int pushed = 0;
         int pulled = 0;
     };
@@ -87,9 +87,8 @@ private:
     bool pullPrescriptions(int *pulled);
     bool pullSessions(const QString &table, const QString &serverTable, int *pulled);
     bool insertLocal(const QString &table, const QVariantMap &row, bool replace);
-    bool recordConflict(const QString &table, const QString &key, const QString &losingRow,
-                        const QString &losingAt, const QString &losingTrainer, const QString &winningAt,
-                        const QString &winningTrainer);
+    bool recordConflict(const QString &table, const QString &key, const QString &losingRow, const QString &losingAt,
+                        const QString &losingTrainer, const QString &winningAt, const QString &winningTrainer);
     bool raiseMark(qint64 number);
     void fail(const QString &kind, const QString &error);
 

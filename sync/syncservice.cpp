@@ -58,7 +58,8 @@ void SyncService::start()
     connect(&m_thread, &QThread::started, m_worker, &SyncWorker::start);
     connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
     connect(m_worker, &SyncWorker::signalStatusChanged, this, &SyncService::takeStatus, Qt::QueuedConnection);
-    connect(this, &SyncService::signalDataChangedToWorker, m_worker, &SyncWorker::slotDataChanged, Qt::QueuedConnection);
+    connect(this, &SyncService::signalDataChangedToWorker, m_worker, &SyncWorker::slotDataChanged,
+            Qt::QueuedConnection);
     connect(this, &SyncService::signalSyncNowToWorker, m_worker, &SyncWorker::slotSyncNow, Qt::QueuedConnection);
     // A save costs the GUI thread one posted event; the worker does the rest.
     connect(CDatabaseInterface::getInstance(), &CDatabaseInterface::signalDataChanged, this,

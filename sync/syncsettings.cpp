@@ -46,9 +46,9 @@ void SyncSettings::applyTo(QSqlDatabase &db) const
                         QStringLiteral("application_name=rotaflex"),
                         // A server that hangs holds the worker, and the program's end, for a bounded time.
                         QStringLiteral("options='-c statement_timeout=120000 -c lock_timeout=60000'")};
-    static const QStringList modes{QStringLiteral("disable"), QStringLiteral("allow"), QStringLiteral("prefer"),
-                                   QStringLiteral("require"), QStringLiteral("verify-ca"),
-                                   QStringLiteral("verify-full")};
+    static const QStringList modes{QStringLiteral("disable"),   QStringLiteral("allow"),
+                                   QStringLiteral("prefer"),    QStringLiteral("require"),
+                                   QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
     options << QStringLiteral("sslmode=%1").arg(modes.contains(sslMode) ? sslMode : QStringLiteral("prefer"));
     db.setConnectOptions(options.join(QLatin1Char(';')));
 }

@@ -13,8 +13,8 @@ QString SyncStatus::text() const
         return QCoreApplication::translate("SyncStatus", "%1 条待同步").arg(waiting);
     case State::Unreachable: {
         const QString since = unreachableSince.date() == QDate::currentDate()
-            ? unreachableSince.toString(QStringLiteral("hh:mm"))
-            : unreachableSince.toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+                                  ? unreachableSince.toString(QStringLiteral("hh:mm"))
+                                  : unreachableSince.toString(QStringLiteral("yyyy-MM-dd hh:mm"));
         return QCoreApplication::translate("SyncStatus", "服务器无法连接（自 %1 起）").arg(since);
     }
     }

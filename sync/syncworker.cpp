@@ -92,7 +92,8 @@ void SyncWorker::runSync()
     } else {
         if (!m_loggedKinds.contains(result.errorKind)) {
             m_loggedKinds.insert(result.errorKind);
-            qWarning().noquote() << QStringLiteral("clinic sync failed (%1):").arg(m_settings.describe()) << result.error;
+            qWarning().noquote() << QStringLiteral("clinic sync failed (%1):").arg(m_settings.describe())
+                                 << result.error;
         }
         if (!result.reached) {
             if (m_status.state != SyncStatus::State::Unreachable)

@@ -100,7 +100,10 @@ class TestBackup : public QObject
 
     std::unique_ptr<TestWorkDir> m_dir;
 
-    QString dataFile(const QString &relative) const { return m_dir->filePath(QStringLiteral("DependFile/") + relative); }
+    QString dataFile(const QString &relative) const
+    {
+        return m_dir->filePath(QStringLiteral("DependFile/") + relative);
+    }
 
 private slots:
     void initTestCase() { prepareTestEnvironment(); }
@@ -207,10 +210,10 @@ private slots:
         QCOMPARE(digest(dataFile(QStringLiteral("conf/IDconf.ini"))), copiedIni);
         QCOMPARE(digest(QDir(restored.folder).filePath(QStringLiteral("DBFile/Rotaflex.db"))), replacedDb);
         QVERIFY(QFile(QDir(restored.folder).filePath(QStringLiteral("conf/IDconf.ini"))).open(QIODevice::ReadOnly));
-        QVERIFY(QFileInfo(dataFile(QStringLiteral("DBFile/Rotaflex.db"))).permissions()
-                    .testFlag(QFileDevice::ReadOwner));
-        QVERIFY(!QFileInfo(dataFile(QStringLiteral("DBFile/Rotaflex.db"))).permissions()
-                     .testFlag(QFileDevice::ReadOther));
+        QVERIFY(
+            QFileInfo(dataFile(QStringLiteral("DBFile/Rotaflex.db"))).permissions().testFlag(QFileDevice::ReadOwner));
+        QVERIFY(
+            !QFileInfo(dataFile(QStringLiteral("DBFile/Rotaflex.db"))).permissions().testFlag(QFileDevice::ReadOther));
     }
 
     void restoreRefusesADamagedCopy_data()
@@ -264,7 +267,8 @@ private slots:
             QVERIFY(db.open());
             QSqlQuery q(db);
             if (damage == QLatin1String("newer"))
-                QVERIFY(q.exec(QStringLiteral("PRAGMA user_version = %1").arg(DatabaseMigration::currentVersion() + 1)));
+                QVERIFY(
+                    q.exec(QStringLiteral("PRAGMA user_version = %1").arg(DatabaseMigration::currentVersion() + 1)));
             else
                 QVERIFY(q.exec(QStringLiteral("drop table PatientTable")));
             q.finish();
@@ -281,7 +285,8 @@ private slots:
         QCOMPARE(digest(dataFile(QStringLiteral("DBFile/Rotaflex.db"))), dbBefore);
         QCOMPARE(digest(dataFile(QStringLiteral("conf/IDconf.ini"))), iniBefore);
         QVERIFY(!QFileInfo::exists(dataFile(QLatin1String(DataBackup::kReplacedFolder))));
-        QVERIFY(QDir(dataFile(QStringLiteral("DBFile"))).entryList({QStringLiteral("*.restoring")}, QDir::Files).isEmpty());
+        QVERIFY(
+            QDir(dataFile(QStringLiteral("DBFile"))).entryList({QStringLiteral("*.restoring")}, QDir::Files).isEmpty());
     }
 };
 

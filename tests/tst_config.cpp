@@ -104,7 +104,8 @@ private slots:
         QTest::newRow("named") << QByteArray("<config><clinic name=\"康复中心 A\"/></config>") << "康复中心 A";
         // Catches a blank name printed as a heading of its own on every report.
         QTest::newRow("blank") << QByteArray("<config><clinic name=\"  \"/></config>") << "";
-        QTest::newRow("nested, later wins") << QByteArray("<config><a><clinic name=\"X\"/></a><clinic name=\"Y\"/></config>") << "Y";
+        QTest::newRow("nested, later wins")
+            << QByteArray("<config><a><clinic name=\"X\"/></a><clinic name=\"Y\"/></config>") << "Y";
         QTest::newRow("other case ignored") << QByteArray("<config><Clinic name=\"X\"/></config>") << "";
     }
 
@@ -130,13 +131,15 @@ private slots:
         QTest::addColumn<QString>("sslMode");
         QTest::newRow("empty address: off") << R"(<dataBase IP="" port="5432"/>)" << false << "rotaflex"
                                             << "" << quint16(5432) << "prefer";
-        QTest::newRow("defaults") << R"(<dataBase IP="10.1.1.5" port="0"/>)" << true << "rotaflex" << ""
-                                  << quint16(5432) << "prefer";
+        QTest::newRow("defaults") << R"(<dataBase IP="10.1.1.5" port="0"/>)" << true << "rotaflex"
+                                  << "" << quint16(5432) << "prefer";
         // Catches the blank that earlier files shipped taken for a server on this PC.
         QTest::newRow("old shipped blank: off") << R"(<dataBase IP="127.0.0.1" port="0"/>)" << false << "rotaflex"
                                                 << "" << quint16(5432) << "prefer";
-        QTest::newRow("all given") << R"(<dataBase IP="10.1.1.5" port="6543" name="clinic" trainer="Bay 2" sslmode="require"/>)"
-                                   << true << "clinic" << "Bay 2" << quint16(6543) << "require";
+        QTest::newRow("all given")
+            << R"(<dataBase IP="10.1.1.5" port="6543" name="clinic" trainer="Bay 2" sslmode="require"/>)" << true
+            << "clinic"
+            << "Bay 2" << quint16(6543) << "require";
     }
 
     void clinicServerSettings()
@@ -170,15 +173,31 @@ private slots:
         QTest::addColumn<int>("expectedPort");
         QTest::addColumn<int>("expectedDataBits");
         QTest::addColumn<int>("expectedBaud");
-        QTest::newRow("plain") << "8080" << "8" << "115200" << 8080 << 8 << 115200;
+        QTest::newRow("plain") << "8080"
+                               << "8"
+                               << "115200" << 8080 << 8 << 115200;
         // A port past 16 bits or below 1 is refused (badPortsAreRefusedNamingTheElement), not wrapped.
-        QTest::newRow("port past 16 bits") << "70000" << "8" << "9600" << 0 << 8 << 9600;
-        QTest::newRow("byte past 8 bits") << "1" << "264" << "9600" << 1 << 8 << 9600;
-        QTest::newRow("negative") << "-1" << "-1" << "-9600" << 0 << 255 << -9600;
-        QTest::newRow("not numbers") << "abc" << "8x" << "abc" << 0 << 0 << 0;
-        QTest::newRow("hex is not decimal") << "0x10" << "0x8" << "0x2580" << 0 << 0 << 0;
-        QTest::newRow("past 32 bits") << "4294967297" << "1" << "99999999999" << 0 << 1 << 0;
-        QTest::newRow("empty") << "" << "" << "" << 0 << 0 << 0;
+        QTest::newRow("port past 16 bits") << "70000"
+                                           << "8"
+                                           << "9600" << 0 << 8 << 9600;
+        QTest::newRow("byte past 8 bits") << "1"
+                                          << "264"
+                                          << "9600" << 1 << 8 << 9600;
+        QTest::newRow("negative") << "-1"
+                                  << "-1"
+                                  << "-9600" << 0 << 255 << -9600;
+        QTest::newRow("not numbers") << "abc"
+                                     << "8x"
+                                     << "abc" << 0 << 0 << 0;
+        QTest::newRow("hex is not decimal") << "0x10"
+                                            << "0x8"
+                                            << "0x2580" << 0 << 0 << 0;
+        QTest::newRow("past 32 bits") << "4294967297"
+                                      << "1"
+                                      << "99999999999" << 0 << 1 << 0;
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "" << 0 << 0 << 0;
     }
 
     void numbersKeepTheirLowBits()
@@ -188,9 +207,8 @@ private slots:
         QFETCH(QString, baud);
         TestWorkDir dir;
         ConfigManager config;
-        const QString xml = QStringLiteral(
-            "<config><udpServerAddress IP=\"127.0.0.1\" port=\"%1\"/>"
-            "<serialPort portName=\"/dev/ttyS0\" baud=\"%3\" dataBits=\"%2\"/></config>")
+        const QString xml = QStringLiteral("<config><udpServerAddress IP=\"127.0.0.1\" port=\"%1\"/>"
+                                           "<serialPort portName=\"/dev/ttyS0\" baud=\"%3\" dataBits=\"%2\"/></config>")
                                 .arg(port, dataBits, baud);
         QVERIFY(readConfig(dir, config, xml.toUtf8()));
         quint16 readPort = 0;
@@ -212,14 +230,21 @@ private slots:
         QTest::addColumn<QString>("port");
         QTest::addColumn<int>("kept"); // 0: refused
         // Catches a port that wraps to another one: the link would bind or reach port 4464.
-        QTest::newRow("70000 does not wrap") << "udpServerAddress" << "70000" << 0;
+        QTest::newRow("70000 does not wrap") << "udpServerAddress"
+                                             << "70000" << 0;
         // Catches a link left unbound without a word.
-        QTest::newRow("not a number") << "udpClientAddress" << "abc" << 0;
-        QTest::newRow("zero") << "tcpAddress" << "0" << 0;
-        QTest::newRow("negative") << "udpGameServerAddress" << "-1" << 0;
-        QTest::newRow("one past the last") << "udpGameClientAddress" << "65536" << 0;
-        QTest::newRow("the last port") << "udpServerAddress" << "65535" << 65535;
-        QTest::newRow("the first port") << "udpClientAddress" << "1" << 1;
+        QTest::newRow("not a number") << "udpClientAddress"
+                                      << "abc" << 0;
+        QTest::newRow("zero") << "tcpAddress"
+                              << "0" << 0;
+        QTest::newRow("negative") << "udpGameServerAddress"
+                                  << "-1" << 0;
+        QTest::newRow("one past the last") << "udpGameClientAddress"
+                                           << "65536" << 0;
+        QTest::newRow("the last port") << "udpServerAddress"
+                                       << "65535" << 65535;
+        QTest::newRow("the first port") << "udpClientAddress"
+                                        << "1" << 1;
     }
 
     // A port outside 1..65535 leaves the address without one, and the log names the element.
@@ -231,19 +256,23 @@ private slots:
         TestWorkDir dir;
         ConfigManager config;
         // An earlier good port does not survive a refused one.
-        const QString xml = QStringLiteral("<config><%1 IP=\"127.0.0.1\" port=\"9\"/><%1 port=\"%2\"/></config>").arg(element, port);
+        const QString xml =
+            QStringLiteral("<config><%1 IP=\"127.0.0.1\" port=\"9\"/><%1 port=\"%2\"/></config>").arg(element, port);
         if (!kept)
-            QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral(
-                "config.xml: <%1> port \"%2\" refused: not a port number from 1 to 65535").arg(element, port)));
+            QTest::ignoreMessage(
+                QtWarningMsg,
+                qPrintable(QStringLiteral("config.xml: <%1> port \"%2\" refused: not a port number from 1 to 65535")
+                               .arg(element, port)));
         QVERIFY(readConfig(dir, config, xml.toUtf8()));
         quint16 read = 1;
         QString ip;
         using Getter = bool (ConfigManager::*)(uint16_t &, QString &) const;
-        const QHash<QString, Getter> getters{{QStringLiteral("udpServerAddress"), &ConfigManager::getUdpServerAddress},
-                                             {QStringLiteral("udpClientAddress"), &ConfigManager::getUdpClientAddress},
-                                             {QStringLiteral("tcpAddress"), &ConfigManager::getTcpAddress},
-                                             {QStringLiteral("udpGameServerAddress"), &ConfigManager::getUdpGameServerAddress},
-                                             {QStringLiteral("udpGameClientAddress"), &ConfigManager::getUdpGameClientAddress}};
+        const QHash<QString, Getter> getters{
+            {QStringLiteral("udpServerAddress"), &ConfigManager::getUdpServerAddress},
+            {QStringLiteral("udpClientAddress"), &ConfigManager::getUdpClientAddress},
+            {QStringLiteral("tcpAddress"), &ConfigManager::getTcpAddress},
+            {QStringLiteral("udpGameServerAddress"), &ConfigManager::getUdpGameServerAddress},
+            {QStringLiteral("udpGameClientAddress"), &ConfigManager::getUdpGameClientAddress}};
         (config.*getters.value(element))(read, ip);
         QCOMPARE(int(read), kept);
         QCOMPARE(ip, QStringLiteral("127.0.0.1"));
@@ -267,7 +296,8 @@ private slots:
         const QByteArray type = "<communicateType type=\"1\"/>";
         // Catches the stack overflow of a recursive parser on a deeply nested file (420 KB).
         QTest::newRow("30,000 levels") << nested(30000, type) << int(P::TooDeep) << -1;
-        QTest::newRow("one level too many") << nested(GuardedXmlReader::kMaxDepth, "<b>" + type + "</b>") << int(P::TooDeep) << -1;
+        QTest::newRow("one level too many")
+            << nested(GuardedXmlReader::kMaxDepth, "<b>" + type + "</b>") << int(P::TooDeep) << -1;
         QTest::newRow("deepest allowed") << nested(GuardedXmlReader::kMaxDepth - 1, type) << int(P::None) << 1;
         // Catches a huge file read into memory whole.
         const auto padded = [&type](qint64 size) {
@@ -280,8 +310,9 @@ private slots:
         // Catches an entity that expands a few bytes into gigabytes.
         QByteArray laughs = "<!DOCTYPE config [<!ENTITY a \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\">";
         for (char c = 'b'; c <= 'j'; ++c)
-            laughs += QByteArray("<!ENTITY ") + c + " \"" + QByteArray("&") + char(c - 1) + ";" + QByteArray("&") + char(c - 1)
-                      + ";&" + char(c - 1) + ";&" + char(c - 1) + ";&" + char(c - 1) + ";&" + char(c - 1) + ";\">";
+            laughs += QByteArray("<!ENTITY ") + c + " \"" + QByteArray("&") + char(c - 1) + ";" + QByteArray("&")
+                      + char(c - 1) + ";&" + char(c - 1) + ";&" + char(c - 1) + ";&" + char(c - 1) + ";&" + char(c - 1)
+                      + ";\">";
         laughs += "]><config><videoTips videoPath=\"&j;\"/></config>";
         QTest::newRow("entity expansion") << laughs << int(P::Malformed) << -1;
     }
@@ -294,7 +325,8 @@ private slots:
         QFETCH(int, type);
         TestWorkDir dir;
         ConfigManager config;
-        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+        const QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
         const bool read = readConfig(dir, config, content);
         qInstallMessageHandler(previous);
         QCOMPARE(read, problem == int(GuardedXmlReader::Problem::None));
@@ -324,7 +356,7 @@ private slots:
         QVERIFY(config.getUdpGameServerAddress(port, ip)); // always true, even empty
         QVERIFY(ip.isEmpty());
         ST_SerialPortConfig serial;
-        QVERIFY(!config.getSerialPortConfig(serial)); // empty name
+        QVERIFY(!config.getSerialPortConfig(serial));  // empty name
         QVERIFY(!config.getSerialPortAConfig(serial)); // baud 0
         ST_DataBaseConfig db;
         QVERIFY(!config.getDataBaseConfig(db));
@@ -369,8 +401,8 @@ private slots:
     {
         TestWorkDir dir;
         ConfigManager config;
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(
-            QStringLiteral("^错误信息：.+ 行号：\\d+ 列号：\\d+ 字符移位：\\d+$")));
+        QTest::ignoreMessage(QtDebugMsg,
+                             QRegularExpression(QStringLiteral("^错误信息：.+ 行号：\\d+ 列号：\\d+ 字符移位：\\d+$")));
         QVERIFY(!readConfig(dir, config,
                             "<config>\n<communicateType type=\"1\"/>\n"
                             "<udpServerAddress IP=\"127.0.0.1\" port=\"6000\"/>\n<serialPort portNa"));
@@ -386,8 +418,8 @@ private slots:
     {
         TestWorkDir dir;
         ConfigManager config;
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(
-            QStringLiteral("^错误信息：.+ 行号：3 列号：\\d+ 字符移位：\\d+$")));
+        QTest::ignoreMessage(QtDebugMsg,
+                             QRegularExpression(QStringLiteral("^错误信息：.+ 行号：3 列号：\\d+ 字符移位：\\d+$")));
         QVERIFY(!readConfig(dir, config, "<config>\n<a>\n</b>\n</config>\n"));
     }
 

@@ -34,8 +34,7 @@ QString dbPath(const TestWorkDir &dir)
 
 QMap<QString, QString> numberedColumns()
 {
-    return {{QStringLiteral("n"), QStringLiteral("INTEGER")},
-            {QStringLiteral("label"), QStringLiteral("TEXT")}};
+    return {{QStringLiteral("n"), QStringLiteral("INTEGER")}, {QStringLiteral("label"), QStringLiteral("TEXT")}};
 }
 
 QVariantMap numbered(int n, const QString &label)
@@ -284,9 +283,8 @@ void tst_Database::insertFindsColumnsInAnyDeclaredOrder()
     MySqlDataBase db;
     QVERIFY(db.openDB(dbPath(dir), kDriver));
     QVERIFY(db.execQuery(createSql));
-    const QVariantMap row{{QStringLiteral("alpha"), 7},
-                          {QStringLiteral("Mid"), 2.5},
-                          {QStringLiteral("zeta"), QStringLiteral("z")}};
+    const QVariantMap row{
+        {QStringLiteral("alpha"), 7}, {QStringLiteral("Mid"), 2.5}, {QStringLiteral("zeta"), QStringLiteral("z")}};
     QVERIFY2(db.insertRowTable(QStringLiteral("Mixed"), row), qPrintable(db.getLastError()));
 
     const QList<QVariantMap> rows = readRows(db, QStringLiteral("select * from Mixed"));
@@ -402,9 +400,8 @@ void tst_Database::updateByTwoKeysKeepsTheStoredUuid()
     QCOMPARE(rows.size(), 3);
     for (const QVariantMap &row : rows) {
         const QString uuid = row.value(QStringLiteral("UUID")).toString();
-        const QString expected = uuid == target.value(QStringLiteral("UUID")).toString()
-            ? QStringLiteral("renamed")
-            : QStringLiteral("old");
+        const QString expected =
+            uuid == target.value(QStringLiteral("UUID")).toString() ? QStringLiteral("renamed") : QStringLiteral("old");
         QVERIFY2(uuid != change.value(QStringLiteral("UUID")).toString(), "UUID was overwritten");
         QCOMPARE(row.value(QStringLiteral("name")).toString(), expected);
     }
@@ -438,8 +435,8 @@ void tst_Database::updateAndDeleteMatchTheSameRows()
     MySqlDataBase db;
     QVERIFY(db.openDB(dbPath(dir), kDriver));
     QVERIFY(db.execQuery(QStringLiteral("create table Loose (ID, name)")));
-    for (const QVariantMap &row : {QVariantMap{{"ID", 123}, {"name", "number"}},
-                                   QVariantMap{{"ID", "0123"}, {"name", "text"}}})
+    for (const QVariantMap &row :
+         {QVariantMap{{"ID", 123}, {"name", "number"}}, QVariantMap{{"ID", "0123"}, {"name", "text"}}})
         QVERIFY(db.insertRowTable(QStringLiteral("Loose"), row));
 
     QVERIFY(db.updateRowTable(QStringLiteral("Loose"), QStringLiteral("ID"), {{"ID", 123}, {"name", "changed"}}));
@@ -545,7 +542,8 @@ void tst_Database::awkwardTextsSurviveEveryStatement()
 
     // Update keyed by ID with the text in the set list.
     const QString remark = QStringLiteral("remark:") + text;
-    QVERIFY2(db.updateRowTable(table, QStringLiteral("ID"), patientRow(2, text, remark)), qPrintable(db.getLastError()));
+    QVERIFY2(db.updateRowTable(table, QStringLiteral("ID"), patientRow(2, text, remark)),
+             qPrintable(db.getLastError()));
     rows = readRows(db, QStringLiteral("select * from PatientTable where markMsg = ?"), {remark});
     QCOMPARE(column(rows, QStringLiteral("ID")), QList<int>{2});
 
@@ -555,7 +553,8 @@ void tst_Database::awkwardTextsSurviveEveryStatement()
     rows = readRows(db, QStringLiteral("select * from PatientTable where phone = ?"), {QStringLiteral("123")});
     QCOMPARE(column(rows, QStringLiteral("ID")), QList<int>{2});
 
-    rows = readRows(db, QStringLiteral("select * from PatientTable where name like ? escape '\\'"), {likePattern(text)});
+    rows =
+        readRows(db, QStringLiteral("select * from PatientTable where name like ? escape '\\'"), {likePattern(text)});
     QCOMPARE(column(rows, QStringLiteral("ID")), QList<int>{2});
     QCOMPARE(textColumn(rows, QStringLiteral("name")), QStringList{text});
 
@@ -583,8 +582,7 @@ void tst_Database::likeSearchTreatsPercentAndUnderscoreLiterally()
     QCOMPARE(textColumn(readRows(db, sql, {likePattern("0%")}), QStringLiteral("name")), QStringList{"100%"});
     QCOMPARE(textColumn(readRows(db, sql, {likePattern("a_")}), QStringLiteral("name")), QStringList{"a_b"});
     QCOMPARE(textColumn(readRows(db, sql, {likePattern("a\\")}), QStringLiteral("name")), QStringList{"a\\b"});
-    QCOMPARE(textColumn(readRows(db, sql, {likePattern("10")}), QStringLiteral("name")),
-             QStringList({"100%", "1000"}));
+    QCOMPARE(textColumn(readRows(db, sql, {likePattern("10")}), QStringLiteral("name")), QStringList({"100%", "1000"}));
 }
 
 void tst_Database::nonIdentifierNamesAreRefused_data()
@@ -596,17 +594,22 @@ void tst_Database::nonIdentifierNamesAreRefused_data()
     // Each bad name would make one valid statement that reaches other rows or tables.
     const QString patients = QStringLiteral("PatientTable");
     const QString allRows = QStringLiteral("1 = 1 or ID");
-    QTest::newRow("insert table") << int(Insert) << QStringLiteral("PatientTable; drop table PatientTable") << QString() << QString();
-    QTest::newRow("update table") << int(Update) << QStringLiteral("PatientTable set markMsg = 'changed' --") << "ID" << QString();
+    QTest::newRow("insert table") << int(Insert) << QStringLiteral("PatientTable; drop table PatientTable") << QString()
+                                  << QString();
+    QTest::newRow("update table") << int(Update) << QStringLiteral("PatientTable set markMsg = 'changed' --") << "ID"
+                                  << QString();
     QTest::newRow("update key") << int(Update) << patients << allRows << QString();
     QTest::newRow("update row key") << int(Update) << patients << "name" << QStringLiteral("markMsg = 'changed', name");
     QTest::newRow("two-key update first key") << int(UpdateTwoKeys) << patients << allRows << "ID";
     QTest::newRow("two-key update second key") << int(UpdateTwoKeys) << patients << "ID" << allRows;
-    QTest::newRow("delete table") << int(Delete) << QStringLiteral("PatientTable; drop table PatientTable") << "ID" << QString();
+    QTest::newRow("delete table") << int(Delete) << QStringLiteral("PatientTable; drop table PatientTable") << "ID"
+                                  << QString();
     QTest::newRow("delete key") << int(Delete) << patients << allRows << QString();
-    QTest::newRow("select table") << int(SelectAll) << QStringLiteral("PatientTable; drop table PatientTable") << "ID" << QString();
+    QTest::newRow("select table") << int(SelectAll) << QStringLiteral("PatientTable; drop table PatientTable") << "ID"
+                                  << QString();
     QTest::newRow("create table") << int(Create) << QStringLiteral("Other (a TEXT) --") << "x" << QString();
-    QTest::newRow("create column") << int(Create) << QStringLiteral("Other") << QStringLiteral("x TEXT, injected") << QString();
+    QTest::newRow("create column") << int(Create) << QStringLiteral("Other") << QStringLiteral("x TEXT, injected")
+                                   << QString();
 }
 
 // Catches table, column or key names pasted unchecked into statement text.
@@ -629,12 +632,24 @@ void tst_Database::nonIdentifierNamesAreRefused()
         row.insert(rowKey, QStringLiteral("x"));
     bool ok = true;
     switch (operation) {
-    case Insert: ok = db.insertRowTable(table, row); break;
-    case Update: ok = db.updateRowTable(table, key, row); break;
-    case UpdateTwoKeys: ok = db.updateRowTableByTwoKeys(table, key, QStringLiteral("1"), rowKey, row); break;
-    case Delete: ok = db.deleteRowTable(table, key, QStringLiteral("1")); break;
-    case SelectAll: ok = db.selectAllTable(table, key); break;
-    case Create: ok = db.createTable(table, {{key, QStringLiteral("TEXT")}}); break;
+    case Insert:
+        ok = db.insertRowTable(table, row);
+        break;
+    case Update:
+        ok = db.updateRowTable(table, key, row);
+        break;
+    case UpdateTwoKeys:
+        ok = db.updateRowTableByTwoKeys(table, key, QStringLiteral("1"), rowKey, row);
+        break;
+    case Delete:
+        ok = db.deleteRowTable(table, key, QStringLiteral("1"));
+        break;
+    case SelectAll:
+        ok = db.selectAllTable(table, key);
+        break;
+    case Create:
+        ok = db.createTable(table, {{key, QStringLiteral("TEXT")}});
+        break;
     }
     QVERIFY(!ok);
     QVERIFY(!db.getLastError().isEmpty());
@@ -734,7 +749,8 @@ void tst_Database::missingTablesAreMadeInOneGo()
     // The table that was there keeps its columns; only the versioned steps add theirs (the
     // clinic sync's identity, edit time and trainer).
     QCOMPARE(textColumn(readRows(*m_facade, QStringLiteral("PRAGMA table_info(PatientTable)")), QStringLiteral("name")),
-             (QStringList{QStringLiteral("ID"), QStringLiteral("UUID"), QStringLiteral("updatedAt"), QStringLiteral("trainer")}));
+             (QStringList{QStringLiteral("ID"), QStringLiteral("UUID"), QStringLiteral("updatedAt"),
+                          QStringLiteral("trainer")}));
 
     QVERIFY(m_facade->openDB(dbPath(*m_schemaDir), kDriver));
 }
@@ -757,9 +773,9 @@ void tst_Database::createdTablesHoldExactlyTheRecordColumns()
         {QLatin1String(DatabaseMigration::kNumberMarkTable), {QStringLiteral("highest"), QStringLiteral("name")}},
         {QStringLiteral("NumberBlockTable"), {QStringLiteral("first"), QStringLiteral("last"), QStringLiteral("next")}},
         {QStringLiteral("SyncConflict"),
-         {QStringLiteral("id"), QStringLiteral("losingRow"), QStringLiteral("losingTrainer"), QStringLiteral("losingUpdatedAt"),
-          QStringLiteral("recordedAt"), QStringLiteral("rowKey"), QStringLiteral("tableName"),
-          QStringLiteral("winningTrainer"), QStringLiteral("winningUpdatedAt")}},
+         {QStringLiteral("id"), QStringLiteral("losingRow"), QStringLiteral("losingTrainer"),
+          QStringLiteral("losingUpdatedAt"), QStringLiteral("recordedAt"), QStringLiteral("rowKey"),
+          QStringLiteral("tableName"), QStringLiteral("winningTrainer"), QStringLiteral("winningUpdatedAt")}},
         {QStringLiteral("SyncControl"),
          {QStringLiteral("applying"), QStringLiteral("enabled"), QStringLiteral("id"), QStringLiteral("trainer")}},
         {QStringLiteral("SyncMeta"), {QStringLiteral("key"), QStringLiteral("value")}},
@@ -773,8 +789,8 @@ void tst_Database::createdTablesHoldExactlyTheRecordColumns()
     QCOMPARE(textColumn(tables, QStringLiteral("name")), QStringList(expected.keys()));
 
     for (auto it = expected.constBegin(); it != expected.constEnd(); ++it) {
-        QStringList columns =
-            textColumn(readRows(*m_facade, QStringLiteral("PRAGMA table_info(%1)").arg(it.key())), QStringLiteral("name"));
+        QStringList columns = textColumn(readRows(*m_facade, QStringLiteral("PRAGMA table_info(%1)").arg(it.key())),
+                                         QStringLiteral("name"));
         columns.sort();
         QCOMPARE(columns, it.value());
     }
@@ -784,20 +800,20 @@ void tst_Database::createdTablesHoldExactlyTheRecordColumns()
 void tst_Database::createdIndexesCoverTheLookups()
 {
     const QList<QVariantMap> indexes = readRows(
-        *m_facade,
-        QStringLiteral("select name, tbl_name from sqlite_master where type = 'index' and sql is not null"));
+        *m_facade, QStringLiteral("select name, tbl_name from sqlite_master where type = 'index' and sql is not null"));
     QStringList covered;
     for (const QVariantMap &index : indexes) {
-        const QStringList columns = textColumn(
-            readRows(*m_facade, QStringLiteral("PRAGMA index_info(%1)").arg(index.value("name").toString())),
-            QStringLiteral("name"));
-        covered << index.value("tbl_name").toString() + QLatin1Char('(') + columns.join(QLatin1Char(',')) + QLatin1Char(')');
+        const QStringList columns =
+            textColumn(readRows(*m_facade, QStringLiteral("PRAGMA index_info(%1)").arg(index.value("name").toString())),
+                       QStringLiteral("name"));
+        covered << index.value("tbl_name").toString() + QLatin1Char('(') + columns.join(QLatin1Char(','))
+                       + QLatin1Char(')');
     }
     covered.sort();
     QCOMPARE(covered, QStringList({"PatientTable(UUID)", "SyncOutbox(tableName,seq)", "TrainParamTable(ID)",
-                                   "TrainRecordTable(ID,startTime)",
-                                   "TrainRecordTable(ID,startTimeStr)", "TrainRecordTable(startTimeStr)",
-                                   "TrainReportTable(ID,startTimeStr)", "TrainReportTable(startTimeStr)"}));
+                                   "TrainRecordTable(ID,startTime)", "TrainRecordTable(ID,startTimeStr)",
+                                   "TrainRecordTable(startTimeStr)", "TrainReportTable(ID,startTimeStr)",
+                                   "TrainReportTable(startTimeStr)"}));
 }
 
 // ---- Older files --------------------------------------------------------------------------
@@ -818,7 +834,7 @@ bool copyOlderFile(const TestWorkDir &dir)
 {
     QFile::remove(dbPath(dir));
     return QFile::copy(kOlderFile, dbPath(dir))
-        && QFile::setPermissions(dbPath(dir), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+           && QFile::setPermissions(dbPath(dir), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 } // namespace
 

@@ -50,8 +50,9 @@ public:
 
     void start(const QStringList &extra = {})
     {
-        m_process.start(QStringList{QStringLiteral("--verbose"), QStringLiteral("--port-in"), QString::number(m_gamePort),
-                                    QStringLiteral("--port-out"), QString::number(m_host.localPort())}
+        m_process.start(QStringList{QStringLiteral("--verbose"), QStringLiteral("--port-in"),
+                                    QString::number(m_gamePort), QStringLiteral("--port-out"),
+                                    QString::number(m_host.localPort())}
                             + extra,
                         QDir::currentPath());
     }
@@ -90,10 +91,14 @@ private:
 
 QByteArray liveData(double speed, int angle, double left, double right, const QString &name = QString())
 {
-    return QJsonDocument(QJsonObject{{QStringLiteral("MsgID"), 1}, {QStringLiteral("userName"), name},
-                                     {QStringLiteral("ID"), 0}, {QStringLiteral("speed"), speed},
-                                     {QStringLiteral("forceLeft"), left}, {QStringLiteral("forceRight"), right},
-                                     {QStringLiteral("steps"), 30}, {QStringLiteral("calories"), 5},
+    return QJsonDocument(QJsonObject{{QStringLiteral("MsgID"), 1},
+                                     {QStringLiteral("userName"), name},
+                                     {QStringLiteral("ID"), 0},
+                                     {QStringLiteral("speed"), speed},
+                                     {QStringLiteral("forceLeft"), left},
+                                     {QStringLiteral("forceRight"), right},
+                                     {QStringLiteral("steps"), 30},
+                                     {QStringLiteral("calories"), 5},
                                      {QStringLiteral("angle"), angle}})
         .toJson(QJsonDocument::Compact);
 }
@@ -124,8 +129,8 @@ private slots:
         QTest::newRow("angle past a turn") << liveData(1, 379, 0, 0) << "data 1.0 19 0/0 ";
         QTest::newRow("angle below zero") << liveData(1, -90, 0, 0) << "data 1.0 270 0/0 ";
         // Catches a field of the wrong type taken as 0 instead of keeping the last value.
-        QTest::newRow("speed as text is left out") << QByteArray(R"({"MsgID":1,"speed":"fast","angle":5})")
-                                                   << "data - 5 -/- -";
+        QTest::newRow("speed as text is left out")
+            << QByteArray(R"({"MsgID":1,"speed":"fast","angle":5})") << "data - 5 -/- -";
         // Catches the game's own string reports taken for the host's numbered messages.
         QTest::newRow("string MsgID") << QByteArray(R"({"MsgID":"2","GameState":0})") << "ignored";
         // Catches an unknown state freezing or ending the game.
@@ -150,8 +155,12 @@ private slots:
         switch (message.kind) {
         case HostMessage::Message::Kind::LiveData: {
             const HostMessage::LiveData &d = message.liveData;
-            const auto real = [](const std::optional<double> &v) { return v ? QString::number(*v, 'f', 1) : QStringLiteral("-"); };
-            const auto whole = [](const std::optional<double> &v) { return v ? QString::number(*v) : QStringLiteral("-"); };
+            const auto real = [](const std::optional<double> &v) {
+                return v ? QString::number(*v, 'f', 1) : QStringLiteral("-");
+            };
+            const auto whole = [](const std::optional<double> &v) {
+                return v ? QString::number(*v) : QStringLiteral("-");
+            };
             got = QStringLiteral("data %1 %2 %3/%4 %5")
                       .arg(real(d.speed), d.angle ? QString::number(*d.angle) : QStringLiteral("-"), whole(d.forceLeft),
                            whole(d.forceRight), d.userName.value_or(QStringLiteral("-")));
@@ -258,8 +267,9 @@ private slots:
         QCOMPARE(game.process().exitCode(), 0);
         QTRY_COMPARE(states.count(), 2);
         QCOMPARE(states.at(1).at(0).value<int8_t>(), int8_t(0));
-        QCOMPARE(game.lines(), (QStringList{QStringLiteral("start"), QStringLiteral("speed 18 angle 90 left 31.5 right 38.5"),
-                                            QStringLiteral("pause"), QStringLiteral("start"), QStringLiteral("close")}));
+        QCOMPARE(game.lines(),
+                 (QStringList{QStringLiteral("start"), QStringLiteral("speed 18 angle 90 left 31.5 right 38.5"),
+                              QStringLiteral("pause"), QStringLiteral("start"), QStringLiteral("close")}));
     }
 
     // The title comes from the name the program was started under, so four names of one
@@ -269,12 +279,16 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("window");
-        QTest::newRow("third game") << "GM03_Charlie" << QStringList() << "window 320x200 class \"UnityWndClass\" title \"GM03_Charlie\"";
+        QTest::newRow("third game") << "GM03_Charlie" << QStringList()
+                                    << "window 320x200 class \"UnityWndClass\" title \"GM03_Charlie\"";
         // Catches a Windows-style name keeping its suffix in the title.
-        QTest::newRow("with a suffix") << "GM04_Delta.exe" << QStringList() << "window 320x200 class \"UnityWndClass\" title \"GM04_Delta\"";
-        QTest::newRow("any other name") << "race" << QStringList() << "window 320x200 class \"UnityWndClass\" title \"GM01_Alpha\"";
+        QTest::newRow("with a suffix") << "GM04_Delta.exe" << QStringList()
+                                       << "window 320x200 class \"UnityWndClass\" title \"GM04_Delta\"";
+        QTest::newRow("any other name") << "race" << QStringList()
+                                        << "window 320x200 class \"UnityWndClass\" title \"GM01_Alpha\"";
         // Catches an option that X11's platform plugin takes for itself (its own -title).
-        QTest::newRow("title given") << "GM02_Bravo" << QStringList{QStringLiteral("--window-title"), QStringLiteral("Trial")}
+        QTest::newRow("title given") << "GM02_Bravo"
+                                     << QStringList{QStringLiteral("--window-title"), QStringLiteral("Trial")}
                                      << "window 320x200 class \"UnityWndClass\" title \"Trial\"";
     }
 
@@ -287,7 +301,8 @@ private slots:
         const QString link = folder.filePath(name);
         QVERIFY(QFile::link(QStringLiteral(DEMO_GAME), link));
         Game game(link);
-        game.start(QStringList{QStringLiteral("--size"), QStringLiteral("320x200"), QStringLiteral("--host-silent")} + arguments);
+        game.start(QStringList{QStringLiteral("--size"), QStringLiteral("320x200"), QStringLiteral("--host-silent")}
+                   + arguments);
         QVERIFY2(game.waitForLine(window), qPrintable(game.lines().join(QLatin1Char('\n'))));
         // Catches --host-silent still reporting to the host.
         QTest::qWait(50);
@@ -312,8 +327,8 @@ private slots:
         QTemporaryDir folder;
         const QString file = folder.filePath(QStringLiteral("scene.png"));
         QProcess game;
-        game.start(QStringLiteral(DEMO_GAME), {QStringLiteral("--snapshot"), file, QStringLiteral("--size"),
-                                               QStringLiteral("480x245")});
+        game.start(QStringLiteral(DEMO_GAME),
+                   {QStringLiteral("--snapshot"), file, QStringLiteral("--size"), QStringLiteral("480x245")});
         QVERIFY(game.waitForFinished(10000));
         QCOMPARE(game.exitCode(), 0);
         const QImage image(file);
@@ -330,9 +345,10 @@ private slots:
         const auto snapshot = [&folder](const QString &language, int *exitCode) {
             const QString file = folder.filePath(language + QStringLiteral(".png"));
             QProcess game;
-            game.start(QStringLiteral(DEMO_GAME), {QStringLiteral("--snapshot"), file, QStringLiteral("--snapshot-state"),
-                                                   QStringLiteral("paused"), QStringLiteral("--size"), QStringLiteral("480x245"),
-                                                   QStringLiteral("--language"), language});
+            game.start(QStringLiteral(DEMO_GAME),
+                       {QStringLiteral("--snapshot"), file, QStringLiteral("--snapshot-state"),
+                        QStringLiteral("paused"), QStringLiteral("--size"), QStringLiteral("480x245"),
+                        QStringLiteral("--language"), language});
             *exitCode = game.waitForFinished(10000) ? game.exitCode() : -1;
             return QImage(file);
         };
@@ -358,8 +374,9 @@ private slots:
         QFile own(games + QStringLiteral("/GM02_Bravo"));
         QVERIFY(own.open(QIODevice::WriteOnly) && own.write("a real game") == 11);
         own.close();
-        const QStringList arguments{QStringLiteral("-DFOLDER=") + games, QStringLiteral("-DTARGET=../../rotaflex-demo-game"),
-                                    QStringLiteral("-P"), QStringLiteral(LINK_GAME_NAMES)};
+        const QStringList arguments{QStringLiteral("-DFOLDER=") + games,
+                                    QStringLiteral("-DTARGET=../../rotaflex-demo-game"), QStringLiteral("-P"),
+                                    QStringLiteral(LINK_GAME_NAMES)};
         QCOMPARE(QProcess::execute(QStringLiteral(CMAKE_COMMAND), arguments), 0);
         QCOMPARE(QProcess::execute(QStringLiteral(CMAKE_COMMAND), arguments), 0);
         for (const char *name : {"GM01_Alpha", "GM03_Charlie", "GM04_Delta"})

@@ -30,10 +30,7 @@ private slots:
 
     // ---- outgoing frames ----
 
-    void heartBeatBytes()
-    {
-        QCOMPARE(DeviceFrame::wrap(DeviceFrame::heartBeatPayload()), hex("AB04050000000 0CD"));
-    }
+    void heartBeatBytes() { QCOMPARE(DeviceFrame::wrap(DeviceFrame::heartBeatPayload()), hex("AB04050000000 0CD")); }
 
     void realTimeItemBytes_data()
     {
@@ -153,15 +150,17 @@ private slots:
         // Catches a long false length losing live frames, the emergency one among them.
         QTest::newRow("BA C8 before live data") << hex("BAC8") + lives.join() << lives << 2;
         // Catches a bad end byte dropping L + 4 bytes instead of its start byte only.
-        QTest::newRow("bad end hides a frame one byte in")
-            << hex("BA05" "BA017700DC" "1122") << QList<QByteArray>{hex("BA017700DC")} << 4;
+        QTest::newRow("bad end hides a frame one byte in") << hex("BA05"
+                                                                  "BA017700DC"
+                                                                  "1122")
+                                                           << QList<QByteArray>{hex("BA017700DC")} << 4;
         QTest::newRow("bad end with a second bad start inside")
             << hex("BA02BA0100EE") + hex("BA010200DC") << QList<QByteArray>{hex("BA010200DC")} << 6;
-        QTest::newRow("largest length is a frame")
-            << live << QList<QByteArray>{live} << 0;
+        QTest::newRow("largest length is a frame") << live << QList<QByteArray>{live} << 0;
         QByteArray tooLong = live;
         tooLong[1] = char(DeviceProtocol::kMachineMaxLength + 1);
-        QTest::newRow("one above the largest is noise") << tooLong + reply << QList<QByteArray>{reply} << tooLong.size();
+        QTest::newRow("one above the largest is noise")
+            << tooLong + reply << QList<QByteArray>{reply} << tooLong.size();
     }
 
     void streamNoiseCostsNoGoodFrame()
@@ -169,10 +168,12 @@ private slots:
         QFETCH(QByteArray, stream);
         QFETCH(QList<QByteArray>, frames);
         QFETCH(int, dropped);
-        StreamFrameCutter whole(DeviceProtocol::kStreamStart, DeviceProtocol::kStreamEnd, DeviceProtocol::kMachineMaxLength);
+        StreamFrameCutter whole(DeviceProtocol::kStreamStart, DeviceProtocol::kStreamEnd,
+                                DeviceProtocol::kMachineMaxLength);
         QCOMPARE(whole.feed(stream), frames);
         QCOMPARE(whole.droppedBytes(), qint64(dropped));
-        StreamFrameCutter bytewise(DeviceProtocol::kStreamStart, DeviceProtocol::kStreamEnd, DeviceProtocol::kMachineMaxLength);
+        StreamFrameCutter bytewise(DeviceProtocol::kStreamStart, DeviceProtocol::kStreamEnd,
+                                   DeviceProtocol::kMachineMaxLength);
         QList<QByteArray> got;
         for (char byte : stream)
             got += bytewise.feed(QByteArray(1, byte));
@@ -224,7 +225,8 @@ private slots:
         using V = DeviceFrame::DatagramVerdict;
         // L = 2: L + 8 = 10 bytes with bytes 8 and 9 zero.
         QTest::newRow("exactly L+8") << hex("AB02010203040506 0000") << int(V::Frame) << hex("AB020102030405060000");
-        QTest::newRow("longer is cut to L+8") << hex("AB0201020304050600 00FFFF") << int(V::Frame) << hex("AB020102030405060000");
+        QTest::newRow("longer is cut to L+8")
+            << hex("AB0201020304050600 00FFFF") << int(V::Frame) << hex("AB020102030405060000");
         QTest::newRow("L+7 is too short") << hex("AB020102030405 0600").left(9) << int(V::TooShort) << QByteArray();
         QTest::newRow("wrong first byte") << hex("BA020102030405060000") << int(V::BadStart) << QByteArray();
         QTest::newRow("tail byte L+6") << hex("AB020102030405060100") << int(V::BadTail) << QByteArray();

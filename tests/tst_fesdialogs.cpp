@@ -28,12 +28,12 @@
 
 namespace {
 
-const char *const kStems[15] = {"gongEr", "gongSan", "qianSanJiao", "houSanJiao", "quWan",
-                                "shenWan", "jianJia", "gangShang", "guoSheng", "tunDa",
-                                "jingQian", "feiChang", "fuJi", "shuJi", "guSiTou"};
+const char *const kStems[15] = {"gongEr",   "gongSan",  "qianSanJiao", "houSanJiao", "quWan",
+                                "shenWan",  "jianJia",  "gangShang",   "guoSheng",   "tunDa",
+                                "jingQian", "feiChang", "fuJi",        "shuJi",      "guSiTou"};
 const char *const kMuscleNames[15] = {"肱二头肌", "肱三头肌", "前三角肌", "后三角肌", "屈腕肌",
-                                      "伸腕肌", "肩胛肌", "冈上肌", "腘绳肌", "臀大肌",
-                                      "胫前肌", "腓肠肌", "腹肌", "竖脊肌", "股四头肌"};
+                                      "伸腕肌",   "肩胛肌",   "冈上肌",   "腘绳肌",   "臀大肌",
+                                      "胫前肌",   "腓肠肌",   "腹肌",     "竖脊肌",   "股四头肌"};
 
 QByteArray currentFrame(int device, int channel, int milliamps)
 {
@@ -65,9 +65,18 @@ T *child(QObject *parent, const QString &name)
     return found;
 }
 
-QSlider *slider(QObject *dialog, const char *name) { return child<QSlider>(dialog, QLatin1String(name)); }
-QPushButton *button(QObject *dialog, const char *name) { return child<QPushButton>(dialog, QLatin1String(name)); }
-QLabel *label(QObject *dialog, const char *name) { return child<QLabel>(dialog, QLatin1String(name)); }
+QSlider *slider(QObject *dialog, const char *name)
+{
+    return child<QSlider>(dialog, QLatin1String(name));
+}
+QPushButton *button(QObject *dialog, const char *name)
+{
+    return child<QPushButton>(dialog, QLatin1String(name));
+}
+QLabel *label(QObject *dialog, const char *name)
+{
+    return child<QLabel>(dialog, QLatin1String(name));
+}
 
 QImage labelImage(QObject *widget, const char *name)
 {
@@ -149,10 +158,7 @@ private:
     // Every frame put on the line since the last call.
     QList<QByteArray> sentFrames(int waitMs = 100) { return m_link->sentFrames(waitMs); }
 
-    static void addDialogKinds()
-    {
-        QTest::addColumn<int>("kind");
-    }
+    static void addDialogKinds() { QTest::addColumn<int>("kind"); }
 
 private slots:
     void initTestCase()
@@ -193,9 +199,9 @@ private slots:
         for (const char *name : {"gamePage/switchOn.png", "gamePage/switchOff.png"})
             QTest::newRow(name) << source + QLatin1String(name) << QSize(120, 60);
         for (const char *stem : kStems)
-            QTest::newRow(stem) << QStringLiteral(ROTAFLEX_SOURCE_DIR "/DependFile/Image/leftMuscle/%1.png")
-                                           .arg(QLatin1String(stem))
-                                << QSize(400, 600);
+            QTest::newRow(stem)
+                << QStringLiteral(ROTAFLEX_SOURCE_DIR "/DependFile/Image/leftMuscle/%1.png").arg(QLatin1String(stem))
+                << QSize(400, 600);
     }
 
     void everyNamedPictureIsBuiltIn()
@@ -319,7 +325,9 @@ private slots:
     {
         QTest::addColumn<int>("level");
         QTest::addColumn<QString>("picture");
-        const auto battery = [](int step) { return QStringLiteral(":/DependFile/Source/Fes/battery_%1.png").arg(step); };
+        const auto battery = [](int step) {
+            return QStringLiteral(":/DependFile/Source/Fes/battery_%1.png").arg(step);
+        };
         QTest::newRow("0") << 0 << battery(0);
         QTest::newRow("1") << 1 << battery(25);
         QTest::newRow("24") << 24 << battery(25);
@@ -354,9 +362,11 @@ private slots:
     {
         MuscleButton channel;
         channel.setConnected(true);
-        QCOMPARE(labelImage(&channel, "connect_Label"), resourceImage(QStringLiteral(":/DependFile/Source/channel/connected.png")));
+        QCOMPARE(labelImage(&channel, "connect_Label"),
+                 resourceImage(QStringLiteral(":/DependFile/Source/channel/connected.png")));
         channel.setConnected(false);
-        QCOMPARE(labelImage(&channel, "connect_Label"), resourceImage(QStringLiteral(":/DependFile/Source/channel/disconnected.png")));
+        QCOMPARE(labelImage(&channel, "connect_Label"),
+                 resourceImage(QStringLiteral(":/DependFile/Source/channel/disconnected.png")));
     }
 
     void muscleButtonModeShowsOrHidesTheMuscle()
@@ -506,7 +516,12 @@ private slots:
         QVERIFY(!dialog.isVisible());
     }
 
-    void showingLimitsTheMinimumAndShowsTheMaximum_data() { addDialogKinds(); QTest::newRow("only") << 0; QTest::newRow("cycling") << 1; }
+    void showingLimitsTheMinimumAndShowsTheMaximum_data()
+    {
+        addDialogKinds();
+        QTest::newRow("only") << 0;
+        QTest::newRow("cycling") << 1;
+    }
 
     // The maximum label shows what the slider (and so the box) has, not a made-up 0.
     void showingLimitsTheMinimumAndShowsTheMaximum()
@@ -558,7 +573,8 @@ private slots:
         QTest::addColumn<QString>("way");
         for (int kind : {0, 1}) {
             for (const char *way : {"tap on the groove", "key"})
-                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(kind ? "cycling" : "only").arg(way))) << kind << way;
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(kind ? "cycling" : "only").arg(way)))
+                    << kind << way;
         }
     }
 
@@ -595,7 +611,12 @@ private slots:
         QCOMPARE(sentFrames(), QList<QByteArray>({currentFrame(4, 2, s->value())}));
     }
 
-    void frequencyAndPulseWidthGoOutOnRelease_data() { addDialogKinds(); QTest::newRow("only") << 0; QTest::newRow("cycling") << 1; }
+    void frequencyAndPulseWidthGoOutOnRelease_data()
+    {
+        addDialogKinds();
+        QTest::newRow("only") << 0;
+        QTest::newRow("cycling") << 1;
+    }
 
     void frequencyAndPulseWidthGoOutOnRelease()
     {
@@ -621,7 +642,12 @@ private slots:
         QCOMPARE(data.pulseWidth, 100);
     }
 
-    void frequencyAndPulseWidthStepButtons_data() { addDialogKinds(); QTest::newRow("only") << 0; QTest::newRow("cycling") << 1; }
+    void frequencyAndPulseWidthStepButtons_data()
+    {
+        addDialogKinds();
+        QTest::newRow("only") << 0;
+        QTest::newRow("cycling") << 1;
+    }
 
     void frequencyAndPulseWidthStepButtons()
     {
@@ -640,7 +666,12 @@ private slots:
         QVERIFY(sentFrames().isEmpty());
     }
 
-    void currentStepButtonsSendAtOnce_data() { addDialogKinds(); QTest::newRow("only") << 0; QTest::newRow("cycling") << 1; }
+    void currentStepButtonsSendAtOnce_data()
+    {
+        addDialogKinds();
+        QTest::newRow("only") << 0;
+        QTest::newRow("cycling") << 1;
+    }
 
     void currentStepButtonsSendAtOnce()
     {
@@ -663,7 +694,12 @@ private slots:
         QCOMPARE(label(dialog.get(), "minCurrent_Label")->text(), QStringLiteral("0"));
     }
 
-    void stepButtonsStopAtTheSliderRange_data() { addDialogKinds(); QTest::newRow("only") << 0; QTest::newRow("cycling") << 1; }
+    void stepButtonsStopAtTheSliderRange_data()
+    {
+        addDialogKinds();
+        QTest::newRow("only") << 0;
+        QTest::newRow("cycling") << 1;
+    }
 
     void stepButtonsStopAtTheSliderRange()
     {
@@ -701,7 +737,12 @@ private slots:
         QCOMPARE(sentFrames(), QList<QByteArray>({frequencyFrame(4, 1, 60), pulseWidthFrame(4, 1, 300)}));
     }
 
-    void minimumAboveMaximumFallsBackToTheMaximum_data() { addDialogKinds(); QTest::newRow("only") << 0; QTest::newRow("cycling") << 1; }
+    void minimumAboveMaximumFallsBackToTheMaximum_data()
+    {
+        addDialogKinds();
+        QTest::newRow("only") << 0;
+        QTest::newRow("cycling") << 1;
+    }
 
     void minimumAboveMaximumFallsBackToTheMaximum()
     {
@@ -728,7 +769,12 @@ private slots:
         QCOMPARE(dataOf(dialog.get()).minCurrent, 20);
     }
 
-    void loweredMaximumTakesTheMinimumDown_data() { addDialogKinds(); QTest::newRow("only") << 0; QTest::newRow("cycling") << 1; }
+    void loweredMaximumTakesTheMinimumDown_data()
+    {
+        addDialogKinds();
+        QTest::newRow("only") << 0;
+        QTest::newRow("cycling") << 1;
+    }
 
     // Lowering the maximum under the minimum pulls the minimum down to it.
     void loweredMaximumTakesTheMinimumDown()
@@ -803,8 +849,8 @@ private slots:
 
         const QStringList sliders = {QStringLiteral("frequent_Slider"), QStringLiteral("plus_Slider"),
                                      QStringLiteral("minCurrent_Slider"), QStringLiteral("maxCurrent_Slider")};
-        const QStringList buttons = {QStringLiteral("frequentMinus_Btn"), QStringLiteral("frequentPlus_Btn"),
-                                     QStringLiteral("PWMMinus_Btn"), QStringLiteral("PWMPlus_Btn"),
+        const QStringList buttons = {QStringLiteral("frequentMinus_Btn"),   QStringLiteral("frequentPlus_Btn"),
+                                     QStringLiteral("PWMMinus_Btn"),        QStringLiteral("PWMPlus_Btn"),
                                      QStringLiteral("minCurrentMinus_Btn"), QStringLiteral("minCurrentPlus_Btn"),
                                      QStringLiteral("maxCurrentMinus_Btn"), QStringLiteral("maxCurrentPlus_Btn")};
         quint32 seed = 12345u + quint32(kind) * 7u + quint32(frequencyMax);
@@ -885,7 +931,12 @@ private slots:
 
     // ---- confirming ----
 
-    void confirmHandsBackTheRecord_data() { addDialogKinds(); QTest::newRow("only") << 0; QTest::newRow("cycling") << 1; }
+    void confirmHandsBackTheRecord_data()
+    {
+        addDialogKinds();
+        QTest::newRow("only") << 0;
+        QTest::newRow("cycling") << 1;
+    }
 
     void confirmHandsBackTheRecord()
     {
@@ -920,7 +971,12 @@ private slots:
         QCOMPARE(FesControlDialog::getInstance()->link().channelCurrent(5), 37);
     }
 
-    void confirmWithTheSwitchOffSwitchesTheChannelOff_data() { addDialogKinds(); QTest::newRow("only") << 0; QTest::newRow("cycling") << 1; }
+    void confirmWithTheSwitchOffSwitchesTheChannelOff_data()
+    {
+        addDialogKinds();
+        QTest::newRow("only") << 0;
+        QTest::newRow("cycling") << 1;
+    }
 
     // A channel shown off is off on the box at no current, and its box gets no motion frames
     // unless its other channel is on.
@@ -952,7 +1008,8 @@ private slots:
         QTest::addColumn<QString>("way");
         for (int kind : {0, 1}) {
             for (const char *way : {"confirm", "confirm switched off", "escape", "reject", "close"})
-                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(kind ? "cycling" : "only").arg(way))) << kind << way;
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(kind ? "cycling" : "only").arg(way)))
+                    << kind << way;
         }
     }
 
@@ -986,7 +1043,8 @@ private slots:
         });
         const int result = dialog->exec();
         const QList<QByteArray> frames = sentFrames();
-        QCOMPARE(frames.mid(0, 3), QList<QByteArray>({adjustFrame(2, 1, 1), currentFrame(2, 1, 35), frequencyFrame(2, 1, 40)}));
+        QCOMPARE(frames.mid(0, 3),
+                 QList<QByteArray>({adjustFrame(2, 1, 1), currentFrame(2, 1, 35), frequencyFrame(2, 1, 40)}));
         if (way == QLatin1String("confirm switched off")) {
             // Shown off, off on the box: no output, no current.
             QCOMPARE(result, int(QDialog::Accepted));
@@ -998,17 +1056,23 @@ private slots:
             QCOMPARE(frames.mid(3), QList<QByteArray>({adjustFrame(2, 1, 0), currentFrame(2, 1, 35)}));
         } else {
             QCOMPARE(result, int(QDialog::Rejected));
-            QCOMPARE(frames.mid(3), QList<QByteArray>({adjustFrame(2, 1, 0), currentFrame(2, 1, 20), frequencyFrame(2, 1, 10)}));
+            QCOMPARE(frames.mid(3),
+                     QList<QByteArray>({adjustFrame(2, 1, 0), currentFrame(2, 1, 20), frequencyFrame(2, 1, 10)}));
         }
     }
 
-    void switchButtonTogglesItsPicture_data() { addDialogKinds(); QTest::newRow("only") << 0; QTest::newRow("cycling") << 1; }
+    void switchButtonTogglesItsPicture_data()
+    {
+        addDialogKinds();
+        QTest::newRow("only") << 0;
+        QTest::newRow("cycling") << 1;
+    }
 
     void switchButtonTogglesItsPicture()
     {
         QFETCH(int, kind);
-        std::unique_ptr<QDialog> dialog = kind == 0 ? std::unique_ptr<QDialog>(new ChannelOnlyDialog)
-                                                    : std::unique_ptr<QDialog>(new ChannelDialog);
+        std::unique_ptr<QDialog> dialog =
+            kind == 0 ? std::unique_ptr<QDialog>(new ChannelOnlyDialog) : std::unique_ptr<QDialog>(new ChannelDialog);
         const QString on = QStringLiteral("border-image: url(:/DependFile/Source/gamePage/switchOn.png);");
         const QString off = QStringLiteral("border-image: url(:/DependFile/Source/gamePage/switchOff.png);");
         QPushButton *toggle = button(dialog.get(), "switch_Btn");
@@ -1054,10 +1118,14 @@ private slots:
         QTest::addColumn<int>("id");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("picture");
-        QTest::newRow("left biceps") << "gongErL_Btn" << 1 << "肱二头肌" << "./DependFile/Image/leftMuscle/gongEr.png";
-        QTest::newRow("right biceps") << "gongErR_Btn" << 16 << "肱二头肌" << "./DependFile/Image/leftMuscle/gongEr.png";
-        QTest::newRow("left deltoid") << "qianSanJiaoL_Btn" << 3 << "前三角肌" << "./DependFile/Image/leftMuscle/qianSanJiao.png";
-        QTest::newRow("right quadriceps") << "guSiTouR_Btn" << 30 << "股四头肌" << "./DependFile/Image/leftMuscle/guSiTou.png";
+        QTest::newRow("left biceps") << "gongErL_Btn" << 1 << "肱二头肌"
+                                     << "./DependFile/Image/leftMuscle/gongEr.png";
+        QTest::newRow("right biceps") << "gongErR_Btn" << 16 << "肱二头肌"
+                                      << "./DependFile/Image/leftMuscle/gongEr.png";
+        QTest::newRow("left deltoid") << "qianSanJiaoL_Btn" << 3 << "前三角肌"
+                                      << "./DependFile/Image/leftMuscle/qianSanJiao.png";
+        QTest::newRow("right quadriceps") << "guSiTouR_Btn" << 30 << "股四头肌"
+                                          << "./DependFile/Image/leftMuscle/guSiTou.png";
     }
 
     void muscleChoiceShowsNameAndPicture()
@@ -1084,7 +1152,8 @@ private slots:
         QVERIFY(button(&dialog, "quWanR_Btn")->isChecked());
         QCOMPARE(dialog.getData().muscleId, 20);
         QCOMPARE(dialog.getData().muscleName, QStringLiteral("屈腕肌"));
-        QCOMPARE(labelImage(&dialog, "muscleImage_Label"), QPixmap(QStringLiteral("./DependFile/Image/leftMuscle/quWan.png")).toImage());
+        QCOMPARE(labelImage(&dialog, "muscleImage_Label"),
+                 QPixmap(QStringLiteral("./DependFile/Image/leftMuscle/quWan.png")).toImage());
         for (int ignored : {0, 31, -1}) {
             dialog.selectMuscle(ignored);
             QCOMPARE(dialog.getData().muscleId, 20);
@@ -1121,22 +1190,25 @@ private slots:
     {
         ChannelDialog dialog;
         dialog.show();
-        const QStringList locked = {
-            QStringLiteral("frequent_Slider"), QStringLiteral("frequentMinus_Btn"), QStringLiteral("frequentPlus_Btn"),
-            QStringLiteral("plus_Slider"), QStringLiteral("PWMMinus_Btn"), QStringLiteral("PWMPlus_Btn"),
-            QStringLiteral("minCurrent_Slider"), QStringLiteral("minCurrentMinus_Btn"), QStringLiteral("minCurrentPlus_Btn")};
+        const QStringList locked = {QStringLiteral("frequent_Slider"),   QStringLiteral("frequentMinus_Btn"),
+                                    QStringLiteral("frequentPlus_Btn"),  QStringLiteral("plus_Slider"),
+                                    QStringLiteral("PWMMinus_Btn"),      QStringLiteral("PWMPlus_Btn"),
+                                    QStringLiteral("minCurrent_Slider"), QStringLiteral("minCurrentMinus_Btn"),
+                                    QStringLiteral("minCurrentPlus_Btn")};
         const QStringList usable = {QStringLiteral("maxCurrent_Slider"), QStringLiteral("maxCurrentMinus_Btn"),
                                     QStringLiteral("maxCurrentPlus_Btn"), QStringLiteral("switch_Btn"),
                                     QStringLiteral("confirm_Btn")};
         dialog.setRunning(true);
-        for (QAbstractButton *muscle : dialog.findChild<QButtonGroup *>(QStringLiteral("muscle_ButtonGroup"))->buttons())
+        for (QAbstractButton *muscle :
+             dialog.findChild<QButtonGroup *>(QStringLiteral("muscle_ButtonGroup"))->buttons())
             QVERIFY2(!muscle->isEnabled(), qPrintable(muscle->objectName()));
         for (const QString &name : locked)
             QVERIFY2(!child<QWidget>(&dialog, name)->isEnabled(), qPrintable(name));
         for (const QString &name : usable)
             QVERIFY2(child<QWidget>(&dialog, name)->isEnabled(), qPrintable(name));
         dialog.setRunning(false);
-        for (QAbstractButton *muscle : dialog.findChild<QButtonGroup *>(QStringLiteral("muscle_ButtonGroup"))->buttons())
+        for (QAbstractButton *muscle :
+             dialog.findChild<QButtonGroup *>(QStringLiteral("muscle_ButtonGroup"))->buttons())
             QVERIFY(muscle->isEnabled());
         for (const QString &name : locked + usable)
             QVERIFY2(child<QWidget>(&dialog, name)->isEnabled(), qPrintable(name));
@@ -1148,8 +1220,9 @@ private slots:
     {
         ChannelDialog dialog;
         dialog.show();
-        for (const char *name : {"frequentMinus_Btn", "frequentPlus_Btn", "PWMMinus_Btn", "PWMPlus_Btn",
-                                 "minCurrentMinus_Btn", "minCurrentPlus_Btn", "maxCurrentMinus_Btn", "maxCurrentPlus_Btn"}) {
+        for (const char *name :
+             {"frequentMinus_Btn", "frequentPlus_Btn", "PWMMinus_Btn", "PWMPlus_Btn", "minCurrentMinus_Btn",
+              "minCurrentPlus_Btn", "maxCurrentMinus_Btn", "maxCurrentPlus_Btn"}) {
             QVERIFY2(button(&dialog, name)->width() >= 64, name);
             QVERIFY2(button(&dialog, name)->height() >= 64, name);
         }

@@ -64,7 +64,10 @@ private:
         return framed(QByteArray::fromHex("78") + char(device) + hex("000000") + char(level));
     }
     static QByteArray foundReply(const char *macHex) { return framed(hex("7C0000") + hex(macHex)); }
-    static QByteArray stateReply(uint8_t code, int device) { return framed(QByteArray(1, char(code)) + char(device) + hex("00")); }
+    static QByteArray stateReply(uint8_t code, int device)
+    {
+        return framed(QByteArray(1, char(code)) + char(device) + hex("00"));
+    }
 
     // The adapter's battery report for device 0 marks the end of what a test fed in.
     static QByteArray sentinel() { return batteryReply(0, 0xEE); }
@@ -92,7 +95,10 @@ private:
         return result;
     }
     static QString label(BLEItem *row) { return row->findChild<QLabel *>(QStringLiteral("BLEName_Label"))->text(); }
-    static QPushButton *rowButton(BLEItem *row) { return row->findChild<QPushButton *>(QStringLiteral("connectBLE_Btn")); }
+    static QPushButton *rowButton(BLEItem *row)
+    {
+        return row->findChild<QPushButton *>(QStringLiteral("connectBLE_Btn"));
+    }
 
     // Writes bytes as the adapter, then waits until the manager has handled them all; returns the
     // battery reports they caused (a missing sentinel shows as {-1, -1}).
@@ -126,7 +132,8 @@ private:
 
     void configurePortA(const QString &portName)
     {
-        const QString xml = QStringLiteral("<config><serialPortA portName=\"%1\" baud=\"115200\"/></config>").arg(portName);
+        const QString xml =
+            QStringLiteral("<config><serialPortA portName=\"%1\" baud=\"115200\"/></config>").arg(portName);
         QVERIFY(m_dir->write(QStringLiteral("DependFile/ConfigFile/config.xml"), xml.toUtf8()));
         QVERIFY(ConfigManager::getInstance()->readConfigFile());
     }
@@ -134,9 +141,9 @@ private:
     static void registerBoxes()
     {
         CDatabaseInterface *db = CDatabaseInterface::getInstance();
-        const QList<QPair<int, const char *>> boxes{
-            {1, "A1B2C3D4E5F6"}, {2, "112233445566"}, {3, "223344556677"}, {4, "AABBCCDDEE01"},
-            {4, "AABBCCDDEE02"}, {5, "A1B2"},         {257, "0B0C0D0E0F10"}, {3, "0A0B0C0D0E0F"}};
+        const QList<QPair<int, const char *>> boxes{{1, "A1B2C3D4E5F6"},   {2, "112233445566"}, {3, "223344556677"},
+                                                    {4, "AABBCCDDEE01"},   {4, "AABBCCDDEE02"}, {5, "A1B2"},
+                                                    {257, "0B0C0D0E0F10"}, {3, "0A0B0C0D0E0F"}};
         for (const auto &box : boxes) {
             ST_BLEDevice device;
             device.deviceNo = box.first;
@@ -166,8 +173,8 @@ private slots:
         m_pty = std::make_unique<PtyPair>();
         QVERIFY(m_pty->isValid());
         configurePortA(m_pty->slavePath());
-        QVERIFY(CDatabaseInterface::getInstance()->openDB(
-            m_dir->filePath(QStringLiteral("DependFile/DBFile/fes.db")), QStringLiteral("QSQLITE")));
+        QVERIFY(CDatabaseInterface::getInstance()->openDB(m_dir->filePath(QStringLiteral("DependFile/DBFile/fes.db")),
+                                                          QStringLiteral("QSQLITE")));
         QVERIFY(DatabaseSchema::createTables(CDatabaseInterface::getInstance()));
         registerBoxes();
 
@@ -329,8 +336,7 @@ private slots:
         QTest::newRow("7F frequency") << "frequency" << framed("7F01020032");
         QTest::newRow("70 pulse width") << "pulse width" << framed("700201012C");
         QTest::newRow("72 output switch") << "switch" << framed("72040201");
-        QTest::newRow("71 real-time, 18 bytes")
-            << "real time" << framed("710101 020001 001E 00C8 03E8 1388 07D0 0BB8");
+        QTest::newRow("71 real-time, 18 bytes") << "real time" << framed("710101 020001 001E 00C8 03E8 1388 07D0 0BB8");
         QTest::newRow("81 cycling, 22 bytes")
             << "cycle" << framed("810202 020101 0028 00FA 000A 0078 00BE 012C 14 3C 02 01");
         QTest::newRow("80 motion: words high byte first, then record byte 1")
@@ -438,8 +444,8 @@ private slots:
             << "cycle" << 120 << 250 << framed("810101 020101 000A 0032 0000 0000 0000 0000 64 64 00 00");
         QTest::newRow("cycle minimum above maximum")
             << "cycle" << 80 << 30 << framed("810101 020101 000A 0032 0000 0000 0000 0000 1E 1E 00 00");
-        QTest::newRow("cycle in range")
-            << "cycle" << 5 << 100 << framed("810101 020101 000A 0032 0000 0000 0000 0000 05 64 00 00");
+        QTest::newRow("cycle in range") << "cycle" << 5 << 100
+                                        << framed("810101 020101 000A 0032 0000 0000 0000 0000 05 64 00 00");
     }
 
     // Stimulation values outside the safe ranges never reach a box.
@@ -509,7 +515,8 @@ private slots:
         QTest::newRow("device 2 at 80") << batteryReply(2, 80) << QList<Battery>{{2, 80}};
         QTest::newRow("device 5 emits nothing") << batteryReply(5, 80) << QList<Battery>{};
         QTest::newRow("7 bytes report 0") << framed("780100") << QList<Battery>{{1, 0}};
-        QTest::newRow("wrong checksum, right end: acted on") << hex("AA 06 78 03 00 00 00 50 00 55") << QList<Battery>{{3, 80}};
+        QTest::newRow("wrong checksum, right end: acted on")
+            << hex("AA 06 78 03 00 00 00 50 00 55") << QList<Battery>{{3, 80}};
         QTest::newRow("two frames in one read, in order")
             << batteryReply(1, 10) + batteryReply(2, 20) << QList<Battery>{{1, 10}, {2, 20}};
         QTest::newRow("garbage before and between")
@@ -517,8 +524,12 @@ private slots:
             << QList<Battery>{{1, 11}, {3, 33}};
         // The bad frame hides a whole frame one byte in: only its start byte is dropped, so the
         // hidden frame is decoded (catches a bad end byte dropping N + 4 bytes).
-        QTest::newRow("bad end byte drops its start byte only")
-            << hex("AA06" "AA037802007A" "55" "00") + batteryReply(3, 33) << QList<Battery>{{2, 0}, {3, 33}};
+        QTest::newRow("bad end byte drops its start byte only") << hex("AA06"
+                                                                       "AA037802007A"
+                                                                       "55"
+                                                                       "00")
+                                                                       + batteryReply(3, 33)
+                                                                << QList<Battery>{{2, 0}, {3, 33}};
         QTest::newRow("bad end byte, then a frame at once")
             << hex("AA0378010000FF") + batteryReply(4, 44) << QList<Battery>{{4, 44}};
     }
@@ -597,7 +608,8 @@ private slots:
     // A device number outside 1..4 is refused with a log line: 257 would become device 1.
     void aDeviceNumberOutsideOneToFourIsRefused()
     {
-        QTest::ignoreMessage(QtWarningMsg, "BLEDeviceMsg: device number 257 of MAC 0B0C0D0E0F10 is outside 1..4, skipped");
+        QTest::ignoreMessage(QtWarningMsg,
+                             "BLEDeviceMsg: device number 257 of MAC 0B0C0D0E0F10 is outside 1..4, skipped");
         QTest::ignoreMessage(QtWarningMsg, "BLEDeviceMsg: device number 5 of MAC A1B2 is outside 1..4, skipped");
         reshow();
         QCOMPARE(deliver(foundReply("0B0C0D0E0F10")), QList<Battery>{});
@@ -678,7 +690,8 @@ private slots:
     {
         deliver(foundReply("112233445566") + foundReply("223344556677"));
         deliver(stateReply(FesProtocol::kReplyConnected, 2));
-        QVERIFY(m_fes->link().isDeviceConnected(2) && !m_fes->link().isDeviceConnected(1) && !m_fes->link().isDeviceConnected(3));
+        QVERIFY(m_fes->link().isDeviceConnected(2) && !m_fes->link().isDeviceConnected(1)
+                && !m_fes->link().isDeviceConnected(3));
         drain();
 
         const QByteArray connect1 = framed("7D0100 A1B2C3D4E5F6");
@@ -815,7 +828,8 @@ private slots:
         deliver(foundReply("0A0B0C0D0E0F") + foundReply("A1B2C3D4E5F6"));
         QCOMPARE(list()->count(), before);
 
-        QVERIFY(db->createTable(QStringLiteral("BLEDeviceMsg"), DatabaseSchema::columns(QStringLiteral("BLEDeviceMsg"))));
+        QVERIFY(
+            db->createTable(QStringLiteral("BLEDeviceMsg"), DatabaseSchema::columns(QStringLiteral("BLEDeviceMsg"))));
         registerBoxes();
         reshow();
         deliver(foundReply("0A0B0C0D0E0F"));
@@ -874,12 +888,13 @@ private slots:
     {
         QSerialPort other;
         QComboBox *combo = child<QComboBox>("serial_ComboBox");
-        const QMetaObject::Connection grab = connect(combo, &QComboBox::currentTextChanged, this, [&](const QString &text) {
-            if (text == m_pty->slavePath() && !other.isOpen()) {
-                other.setPortName(text);
-                other.open(QIODevice::ReadWrite);
-            }
-        });
+        const QMetaObject::Connection grab =
+            connect(combo, &QComboBox::currentTextChanged, this, [&](const QString &text) {
+                if (text == m_pty->slavePath() && !other.isOpen()) {
+                    other.setPortName(text);
+                    other.open(QIODevice::ReadWrite);
+                }
+            });
         const QString before = openButton()->text();
         ModalCloser closer;
         const bool started = m_fes->startFes();

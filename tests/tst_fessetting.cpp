@@ -48,7 +48,10 @@ private:
     }
     static QTimer *timer(FesSetting &page, const char *name) { return page.findChild<QTimer *>(QLatin1String(name)); }
     static QPushButton *okButton(FesSetting &page) { return page.findChild<QPushButton *>(QStringLiteral("OK_Btn")); }
-    static int trainTime(FesSetting &page) { return page.findChild<FesParamBtn *>(QStringLiteral("trainTime_Btn"))->value(); }
+    static int trainTime(FesSetting &page)
+    {
+        return page.findChild<FesParamBtn *>(QStringLiteral("trainTime_Btn"))->value();
+    }
 
     // The output-switch frames (0x72) among frames, as "device channel on".
     static QStringList switches(const QList<QByteArray> &frames)
@@ -231,9 +234,10 @@ private slots:
         page.slotFrequentBtnClicked();
         QCOMPARE(channel(page, "channelA1_Widget")->getData().frequency, 20);
         QList<QByteArray> frames = sentFrames();
-        frames.erase(std::remove_if(frames.begin(), frames.end(),
-                                    [](const QByteArray &f) { return uint8_t(f.at(2)) != FesProtocol::kCmdRealTimeParam; }),
-                     frames.end());
+        frames.erase(
+            std::remove_if(frames.begin(), frames.end(),
+                           [](const QByteArray &f) { return uint8_t(f.at(2)) != FesProtocol::kCmdRealTimeParam; }),
+            frames.end());
         QCOMPARE(frames.size(), 2); // both channels of box A
         for (const QByteArray &f : frames)
             QVERIFY2((uint8_t(f.at(8)) << 8 | uint8_t(f.at(9))) <= 20, f.toHex().constData());

@@ -144,8 +144,7 @@ private:
 class DbReader
 {
 public:
-    explicit DbReader(const QString &path)
-        : m_name(QStringLiteral("fessim-check-%1").arg(++s_count))
+    explicit DbReader(const QString &path) : m_name(QStringLiteral("fessim-check-%1").arg(++s_count))
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         db.setDatabaseName(path);
@@ -252,7 +251,8 @@ private:
                                  configWithAdapter(m_boxes->link(), QFileInfo(m_boxes->link()).path())));
         QVERIFY(ConfigManager::getInstance()->readConfigFile());
         CDatabaseInterface *db = CDatabaseInterface::getInstance();
-        QVERIFY(db->openDB(m_workDir->filePath(QStringLiteral("DependFile/DBFile/boxes.db")), QStringLiteral("QSQLITE")));
+        QVERIFY(
+            db->openDB(m_workDir->filePath(QStringLiteral("DependFile/DBFile/boxes.db")), QStringLiteral("QSQLITE")));
         QVERIFY(DatabaseSchema::createTables(db));
         m_boxes->connectBoxes();
     }
@@ -456,10 +456,14 @@ private slots:
         QList<FesFrameReader::Item> items = reader.feed(stream.left(stream.size() - 3));
         items += reader.feed(stream.right(3));
         using Kind = FesFrameReader::Item::Kind;
-        const QList<QPair<Kind, QByteArray>> expected{
-            {Kind::Stray, QByteArray::fromHex("0102")}, {Kind::Frame, good},  {Kind::BadEnd, bad},
-            {Kind::Stray, bad.mid(1)},                  {Kind::BadEnd, (hiding + good).left(13)},
-            {Kind::Stray, QByteArray::fromHex("09")},   {Kind::Frame, good},  {Kind::Frame, good}};
+        const QList<QPair<Kind, QByteArray>> expected{{Kind::Stray, QByteArray::fromHex("0102")},
+                                                      {Kind::Frame, good},
+                                                      {Kind::BadEnd, bad},
+                                                      {Kind::Stray, bad.mid(1)},
+                                                      {Kind::BadEnd, (hiding + good).left(13)},
+                                                      {Kind::Stray, QByteArray::fromHex("09")},
+                                                      {Kind::Frame, good},
+                                                      {Kind::Frame, good}};
         QCOMPARE(items.size(), expected.size());
         for (int i = 0; i < items.size(); ++i) {
             QCOMPARE(int(items.at(i).kind), int(expected.at(i).first));
@@ -624,7 +628,8 @@ private slots:
         c = FesConsoleCommand::parse(QStringLiteral("battery 1 15"));
         QCOMPARE(int(c.kind), int(FesConsoleCommand::Kind::Battery));
         QCOMPARE(c.level, 15);
-        QCOMPARE(int(FesConsoleCommand::parse(QStringLiteral("battery 1 101")).kind), int(FesConsoleCommand::Kind::Invalid));
+        QCOMPARE(int(FesConsoleCommand::parse(QStringLiteral("battery 1 101")).kind),
+                 int(FesConsoleCommand::Kind::Invalid));
         QCOMPARE(int(FesConsoleCommand::parse(QStringLiteral("off 5")).kind), int(FesConsoleCommand::Kind::Invalid));
         QCOMPARE(int(FesConsoleCommand::parse(QStringLiteral("on 4")).kind), int(FesConsoleCommand::Kind::On));
         QCOMPARE(int(FesConsoleCommand::parse(QString()).kind), int(FesConsoleCommand::Kind::Empty));
@@ -638,8 +643,10 @@ private slots:
         QVERIFY(!FesBoxOption::parse(QStringLiteral("5=A1B2C3D4E5F6"), &box, &error));
         QVERIFY(!FesBoxOption::parse(QStringLiteral("1=A1B2C3D4E5"), &box, &error));
         QList<FesBoxOption> boxes;
-        QVERIFY(!FesBoxOption::parseAll({QStringLiteral("1=A1B2C3D4E5F6"), QStringLiteral("1=A1B2C3D4E5F7")}, &boxes, &error));
-        QVERIFY(!FesBoxOption::parseAll({QStringLiteral("1=A1B2C3D4E5F6"), QStringLiteral("2=a1b2c3d4e5f6")}, &boxes, &error));
+        QVERIFY(!FesBoxOption::parseAll({QStringLiteral("1=A1B2C3D4E5F6"), QStringLiteral("1=A1B2C3D4E5F7")}, &boxes,
+                                        &error));
+        QVERIFY(!FesBoxOption::parseAll({QStringLiteral("1=A1B2C3D4E5F6"), QStringLiteral("2=a1b2c3d4e5f6")}, &boxes,
+                                        &error));
         QCOMPARE(FesBoxOption::defaults().size(), 2);
     }
 
@@ -652,8 +659,8 @@ private slots:
         QVERIFY(process.waitForFinished(5000));
         QCOMPARE(process.exitCode(), 0);
         const QString help = QString::fromUtf8(process.readAllStandardOutput());
-        for (const char *word : {"--box", "--link", "--battery", "--drain", "--report-interval", "drop N",
-                                 "off N", "on N", "battery N LEVEL", "status", "quit"})
+        for (const char *word : {"--box", "--link", "--battery", "--drain", "--report-interval", "drop N", "off N",
+                                 "on N", "battery N LEVEL", "status", "quit"})
             QVERIFY2(help.contains(QLatin1String(word)), word);
 
         process.start(QStringLiteral(FES_SIM), {QStringLiteral("--box"), QStringLiteral("7=A1B2C3D4E5F6")});
@@ -739,7 +746,8 @@ private slots:
         QVERIFY(m_port->send(FesFrame::realTimeParamPayload(1, 1, realTime)));
         QTRY_VERIFY_WITH_TIMEOUT(m_sim->hasLine(QStringLiteral("rx dev=1 ch=2 current 15 mA")), 3000);
         QTRY_VERIFY_WITH_TIMEOUT(
-            m_sim->hasLine(QStringLiteral("rx dev=1 ch=1 realtime f=100Hz pw=200us rise=2000 open=10000 fall=2000 close=10000")),
+            m_sim->hasLine(
+                QStringLiteral("rx dev=1 ch=1 realtime f=100Hz pw=200us rise=2000 open=10000 fall=2000 close=10000")),
             3000);
 
         // A wrong checksum is reported and acted on; a wrong end byte drops the frame.
@@ -800,7 +808,8 @@ private slots:
             return;
         setUpChannel(*page, 1, 30);
         okButton(*page)->click();
-        QTRY_VERIFY_WITH_TIMEOUT(channelState(1, 1).startsWith(QStringLiteral("ch1 30 mA 10 Hz 200 us output on")), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(channelState(1, 1).startsWith(QStringLiteral("ch1 30 mA 10 Hz 200 us output on")),
+                                 5000);
 
         whenModal([](QWidget *modal) {
             modal->findChild<QPushButton *>(QStringLiteral("switch_Btn"))->click();
@@ -809,10 +818,11 @@ private slots:
         page->slotChannelWidgetClicked(1);
         QTRY_VERIFY_WITH_TIMEOUT(channelState(1, 1).contains(QStringLiteral("output off")), 5000);
 
-        setUpChannel(*page, 2, 20); // switched on during the treatment
+        setUpChannel(*page, 2, 20);                                    // switched on during the treatment
         FesControlDialog::getInstance()->link().switchOutput(2, 1, 1); // left on from elsewhere
         QTRY_VERIFY_WITH_TIMEOUT(channelState(1, 2).contains(QStringLiteral("output on"))
-                                     && channelState(2, 1).contains(QStringLiteral("output on")), 5000);
+                                     && channelState(2, 1).contains(QStringLiteral("output on")),
+                                 5000);
 
         if (way == QLatin1String("stop button")) {
             okButton(*page)->click();
@@ -841,7 +851,8 @@ private slots:
 
         QString during;
         whenModal([&](QWidget *modal) {
-            modal->findChild<QSlider *>(QStringLiteral("maxCurrent_Slider"))->triggerAction(QAbstractSlider::SliderPageStepAdd);
+            modal->findChild<QSlider *>(QStringLiteral("maxCurrent_Slider"))
+                ->triggerAction(QAbstractSlider::SliderPageStepAdd);
             modal->findChild<QPushButton *>(QStringLiteral("maxCurrentMinus_Btn"))->click();
             const bool settled =
                 QTest::qWaitFor([&] { return channelState(2, 1).startsWith(QStringLiteral("ch1 34 mA")); }, 5000);
@@ -961,10 +972,12 @@ private slots:
         QVERIFY(program.waitForStarted(10000));
         QByteArray output;
         if (signalNumber) {
-            const bool up = QTest::qWaitFor([&] {
-                output += program.readAll();
-                return output.contains("driver: steps done");
-            }, 15000);
+            const bool up = QTest::qWaitFor(
+                [&] {
+                    output += program.readAll();
+                    return output.contains("driver: steps done");
+                },
+                15000);
             QVERIFY2(up, output.constData());
             ::kill(static_cast<pid_t>(program.processId()), signalNumber);
         }
@@ -976,7 +989,8 @@ private slots:
         QVERIFY2(output.contains("driver: login shown; main window built, hidden"), output.constData());
         QCOMPARE(output.contains("driver: main window shown"), mainShown);
         QCOMPARE(output.count("关闭所有设备"), 1);
-        QTRY_VERIFY2_WITH_TIMEOUT(sim->hasLine(QStringLiteral("rx dev=1 shut down all boxes")), qPrintable(sim->output()), 3000);
+        QTRY_VERIFY2_WITH_TIMEOUT(sim->hasLine(QStringLiteral("rx dev=1 shut down all boxes")),
+                                  qPrintable(sim->output()), 3000);
         QTest::qWait(100);
         QCOMPARE(sim->countLines(QStringLiteral("rx dev=1 shut down all boxes")), 1);
     }
@@ -1015,19 +1029,23 @@ private slots:
         startDriven(program, copy.path(), folder.path(), QStringLiteral("login,stimulate"), offscreen);
         QVERIFY(program.waitForStarted(10000));
         QByteArray output;
-        const bool running = QTest::qWaitFor([&] {
-            output += program.readAll();
-            return output.contains("driver: stimulation running") || program.state() == QProcess::NotRunning;
-        }, 20000);
+        const bool running = QTest::qWaitFor(
+            [&] {
+                output += program.readAll();
+                return output.contains("driver: stimulation running") || program.state() == QProcess::NotRunning;
+            },
+            20000);
         QVERIFY2(running && output.contains("driver: stimulation running"), output.constData());
-        QTRY_VERIFY2_WITH_TIMEOUT(sim->hasLine(QStringLiteral("rx dev=1 ch=1 output on")), qPrintable(sim->output()), 3000);
+        QTRY_VERIFY2_WITH_TIMEOUT(sim->hasLine(QStringLiteral("rx dev=1 ch=1 output on")), qPrintable(sim->output()),
+                                  3000);
 
         const int before = sim->lines().size();
         ::kill(static_cast<pid_t>(program.processId()), SIGKILL);
         QVERIFY(program.waitForFinished(5000));
         QTRY_VERIFY2_WITH_TIMEOUT(sim->lines().mid(before).contains(QStringLiteral("rx dev=1 ch=1 output off")),
                                   qPrintable(sim->output()), 1000);
-        QTRY_VERIFY_WITH_TIMEOUT(sim->lines().mid(before).contains(QStringLiteral("rx dev=1 shut down all boxes")), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(sim->lines().mid(before).contains(QStringLiteral("rx dev=1 shut down all boxes")),
+                                 1000);
         sim->type(QStringLiteral("status"));
         QTRY_VERIFY_WITH_TIMEOUT(sim->countLines(QStringLiteral("status:")) > 0, 3000);
         QTest::qWait(100);
@@ -1063,7 +1081,8 @@ private slots:
 
         // A second run finds both and adds nothing.
         const QString again = runSeed(dir.path());
-        QVERIFY2(again.contains(QStringLiteral("MAC A1B2C3D4E5F6 is registered already as device 1")), qPrintable(again));
+        QVERIFY2(again.contains(QStringLiteral("MAC A1B2C3D4E5F6 is registered already as device 1")),
+                 qPrintable(again));
         QVERIFY2(!again.contains(QStringLiteral("new database")), qPrintable(again));
         DbReader db(dir.filePath(kDbFile));
         QCOMPARE(db.rows(QStringLiteral("select count(*) from BLEDeviceMsg")), QStringList{QStringLiteral("2")});

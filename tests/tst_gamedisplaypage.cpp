@@ -107,7 +107,10 @@ private:
     QString text(const char *label) const { return child<QLabel>(label)->text(); }
     QTimer *timer(const char *name) const { return child<QTimer>(name); }
     template<typename T>
-    T *prompt() const { return m_page->findChild<T *>(); }
+    T *prompt() const
+    {
+        return m_page->findChild<T *>();
+    }
 
     // Sends frames from the trainer's address and waits until the page has handled them all.
     void deliver(const QList<QByteArray> &frames)
@@ -204,9 +207,11 @@ private slots:
             QVERIFY(probe.bind(QHostAddress(QHostAddress::LocalHost), 0));
             m_pagePort = probe.localPort();
         }
-        const QString xml = QStringLiteral(
-            "<config><communicateType type=\"1\"/><udpServerAddress IP=\"127.0.0.1\" port=\"%1\"/>"
-            "<udpClientAddress IP=\"127.0.0.1\" port=\"%2\"/></config>").arg(m_pagePort).arg(m_trainer->localPort());
+        const QString xml =
+            QStringLiteral("<config><communicateType type=\"1\"/><udpServerAddress IP=\"127.0.0.1\" port=\"%1\"/>"
+                           "<udpClientAddress IP=\"127.0.0.1\" port=\"%2\"/></config>")
+                .arg(m_pagePort)
+                .arg(m_trainer->localPort());
         QVERIFY(m_dir->write(QStringLiteral("DependFile/ConfigFile/config.xml"), xml.toUtf8()));
         QVERIFY(ConfigManager::getInstance()->readConfigFile());
         QCOMPARE(CCommunicateAPI::getInstance()->communicateType(), int(CCommunicateAPI::Udp));
@@ -282,7 +287,8 @@ private slots:
         QCOMPARE(m_game->gameStates(), (QList<int>{1, 2, 1}));
 
         // showing the page again makes the next start a first one, with a new start time
-        QTRY_VERIFY_WITH_TIMEOUT(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) != firstStart, 1500);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) != firstStart, 1500);
         m_page->hide();
         m_page->show();
         clearSent();
@@ -382,17 +388,27 @@ private slots:
         QTest::addColumn<double>("gameSpeed");
         // an upper-limb speed above 100 is shown as it is (the game gets it held to 100, and it
         // counts towards the over-speed watch)
-        QTest::newRow("R3 120") << 0 << record({{3, 120}}) << "upRealSpeed_Label" << "120" << 30.0;
-        QTest::newRow("upper balance 30: left") << 0 << record({{12, 30}}) << "leftBalance_Label" << "30%" << 0.0;
-        QTest::newRow("upper balance 30: right") << 0 << record({{12, 30}}) << "rightBalance_Label" << "70%" << 0.0;
-        QTest::newRow("lower balance 30: left") << 1 << record({{13, 30}}) << "leftBalance_Label" << "70%" << 0.0;
-        QTest::newRow("lower balance 30: right") << 1 << record({{13, 30}}) << "rightBalance_Label" << "30%" << 0.0;
-        QTest::newRow("R14 100 metres") << 0 << record(word(14, 100)) << "length_Label" << "60.0m" << 0.0;
-        QTest::newRow("lower power") << 1 << record(Bytes{{2, 20}} + word(25, 345)) << "downRealPower_Label" << "345" << 6.0;
+        QTest::newRow("R3 120") << 0 << record({{3, 120}}) << "upRealSpeed_Label"
+                                << "120" << 30.0;
+        QTest::newRow("upper balance 30: left") << 0 << record({{12, 30}}) << "leftBalance_Label"
+                                                << "30%" << 0.0;
+        QTest::newRow("upper balance 30: right") << 0 << record({{12, 30}}) << "rightBalance_Label"
+                                                 << "70%" << 0.0;
+        QTest::newRow("lower balance 30: left") << 1 << record({{13, 30}}) << "leftBalance_Label"
+                                                << "70%" << 0.0;
+        QTest::newRow("lower balance 30: right") << 1 << record({{13, 30}}) << "rightBalance_Label"
+                                                 << "30%" << 0.0;
+        QTest::newRow("R14 100 metres") << 0 << record(word(14, 100)) << "length_Label"
+                                        << "60.0m" << 0.0;
+        QTest::newRow("lower power") << 1 << record(Bytes{{2, 20}} + word(25, 345)) << "downRealPower_Label"
+                                     << "345" << 6.0;
         // a game speed below 1.1 but above 0 is raised to 1.1
-        QTest::newRow("game speed 3") << 1 << record({{2, 3}}) << "downRealSpeed_Label" << "3" << 1.1;
-        QTest::newRow("game speed 10") << 0 << record({{3, 10}}) << "upRealSpeed_Label" << "10" << 3.0;
-        QTest::newRow("both limbs, faster lower") << 2 << record({{2, 40}, {3, 10}}) << "downRealSpeed_Label" << "40" << 12.0;
+        QTest::newRow("game speed 3") << 1 << record({{2, 3}}) << "downRealSpeed_Label"
+                                      << "3" << 1.1;
+        QTest::newRow("game speed 10") << 0 << record({{3, 10}}) << "upRealSpeed_Label"
+                                       << "10" << 3.0;
+        QTest::newRow("both limbs, faster lower") << 2 << record({{2, 40}, {3, 10}}) << "downRealSpeed_Label"
+                                                  << "40" << 12.0;
     }
 
     void liveDataIsShownByLimb()
@@ -461,7 +477,8 @@ private slots:
         setUp(params(limb, 7));
         start();
         for (int length = 0; length <= kLiveFrameSize; ++length) {
-            for (uint8_t command : {uint8_t(0x00), uint8_t(0x01), uint8_t(0x02), uint8_t(0x08), uint8_t(0x7F), uint8_t(0xFF)}) {
+            for (uint8_t command :
+                 {uint8_t(0x00), uint8_t(0x01), uint8_t(0x02), uint8_t(0x08), uint8_t(0x7F), uint8_t(0xFF)}) {
                 QByteArray frame(length, char(0xFF));
                 if (length > 2)
                     frame[2] = char(command);
@@ -553,7 +570,7 @@ private slots:
         QCOMPARE(m_page->trainReport().activeTime, 0);
         QCOMPARE(outputsSwitchedOff(), allEightOutputs());
         QCOMPARE(fesSession.count(), 1);
-        QCOMPARE(controlCodes().last(), 0); // the stop goes out with the emergency itself
+        QCOMPARE(controlCodes().last(), 0);         // the stop goes out with the emergency itself
         QVERIFY(!m_game->gameStates().contains(0)); // the game waits for the report
 
         deliver(liveFrame(record({{18, 1}})));
@@ -664,9 +681,11 @@ private slots:
             // in which the off frames are written.
             QElapsedTimer clock;
             auto *socket = CCommunicateAPI::getInstance()->findChild<QUdpSocket *>(QStringLiteral("udpSocket"));
-            const QMetaObject::Connection arrival = connect(socket, &QUdpSocket::readyRead, this, [&] { clock.start(); });
-            const QMetaObject::Connection handled = connect(CCommunicateAPI::getInstance(), &CCommunicateAPI::signalReadyRead,
-                                                            this, [&] { elapsedMs = clock.elapsed(); });
+            const QMetaObject::Connection arrival =
+                connect(socket, &QUdpSocket::readyRead, this, [&] { clock.start(); });
+            const QMetaObject::Connection handled =
+                connect(CCommunicateAPI::getInstance(), &CCommunicateAPI::signalReadyRead, this,
+                        [&] { elapsedMs = clock.elapsed(); });
             deliver(liveFrame(record({{18, 1}})));
             disconnect(arrival);
             disconnect(handled);
@@ -704,17 +723,27 @@ private slots:
         QTest::addColumn<QString>("shownSpeed");
         QTest::addColumn<QString>("shownResistance");
         QTest::addColumn<QStringList>("items");
-        QTest::newRow("plus at 30 paused, declined") << false << 30 << 5 << "upSpeedPlus_Btn" << 0 << "30" << "5" << QStringList();
-        QTest::newRow("plus at 30 paused, confirmed") << false << 30 << 5 << "upSpeedPlus_Btn" << 1 << "31" << "5" << QStringList{"2=31"};
-        QTest::newRow("plus at 30 running, no question") << true << 30 << 5 << "upSpeedPlus_Btn" << -1 << "31" << "5" << QStringList{"2=31"};
+        QTest::newRow("plus at 30 paused, declined") << false << 30 << 5 << "upSpeedPlus_Btn" << 0 << "30"
+                                                     << "5" << QStringList();
+        QTest::newRow("plus at 30 paused, confirmed") << false << 30 << 5 << "upSpeedPlus_Btn" << 1 << "31"
+                                                      << "5" << QStringList{"2=31"};
+        QTest::newRow("plus at 30 running, no question") << true << 30 << 5 << "upSpeedPlus_Btn" << -1 << "31"
+                                                         << "5" << QStringList{"2=31"};
         // declining kept 30 on the label while the machine ran at 40
-        QTest::newRow("plus at 40 paused, declined") << false << 40 << 5 << "upSpeedPlus_Btn" << 0 << "40" << "5" << QStringList();
-        QTest::newRow("plus at 55") << true << 55 << 5 << "upSpeedPlus_Btn" << -1 << "55" << "5" << QStringList();
-        QTest::newRow("minus at 2") << true << 2 << 5 << "upSpeedMinus_Btn" << -1 << "2" << "5" << QStringList();
-        QTest::newRow("minus at 3") << true << 3 << 5 << "upSpeedMinus_Btn" << -1 << "2" << "5" << QStringList{"2=2"};
-        QTest::newRow("resistance plus at 20") << true << 10 << 20 << "upForcePlus_Btn" << -1 << "10" << "20" << QStringList();
-        QTest::newRow("resistance minus at 1") << true << 10 << 1 << "upForceMinus_Btn" << -1 << "10" << "1" << QStringList();
-        QTest::newRow("resistance plus at 19") << true << 10 << 19 << "upForcePlus_Btn" << -1 << "10" << "20" << QStringList{"1=20"};
+        QTest::newRow("plus at 40 paused, declined") << false << 40 << 5 << "upSpeedPlus_Btn" << 0 << "40"
+                                                     << "5" << QStringList();
+        QTest::newRow("plus at 55") << true << 55 << 5 << "upSpeedPlus_Btn" << -1 << "55"
+                                    << "5" << QStringList();
+        QTest::newRow("minus at 2") << true << 2 << 5 << "upSpeedMinus_Btn" << -1 << "2"
+                                    << "5" << QStringList();
+        QTest::newRow("minus at 3") << true << 3 << 5 << "upSpeedMinus_Btn" << -1 << "2"
+                                    << "5" << QStringList{"2=2"};
+        QTest::newRow("resistance plus at 20") << true << 10 << 20 << "upForcePlus_Btn" << -1 << "10"
+                                               << "20" << QStringList();
+        QTest::newRow("resistance minus at 1") << true << 10 << 1 << "upForceMinus_Btn" << -1 << "10"
+                                               << "1" << QStringList();
+        QTest::newRow("resistance plus at 19") << true << 10 << 19 << "upForcePlus_Btn" << -1 << "10"
+                                               << "20" << QStringList{"1=20"};
     }
 
     // A tap changes the value once, within its limits, and sends it; above 30 r/min a session
@@ -734,7 +763,9 @@ private slots:
         auto *question = prompt<ParamTipsDialog>();
         QCOMPARE(question != nullptr && question->isVisible(), answer >= 0);
         if (answer >= 0) {
-            QVERIFY(question->findChild<QLabel *>(QStringLiteral("tipMsg_Label"))->text().contains(QStringLiteral("30r/min")));
+            QVERIFY(question->findChild<QLabel *>(QStringLiteral("tipMsg_Label"))
+                        ->text()
+                        .contains(QStringLiteral("30r/min")));
             if (answer == 1)
                 question->on_confirm_Btn_clicked();
             else
@@ -875,8 +906,10 @@ private slots:
         QTest::addColumn<int>("language");
         QTest::addColumn<QString>("stopImage");
         QTest::addColumn<QString>("sound");
-        QTest::newRow("Chinese") << int(Chinese_E) << "stop.png" << "startTraining.mp3";
-        QTest::newRow("English") << int(English_E) << "stop_E.png" << "startTraining_En.mp3";
+        QTest::newRow("Chinese") << int(Chinese_E) << "stop.png"
+                                 << "startTraining.mp3";
+        QTest::newRow("English") << int(English_E) << "stop_E.png"
+                                 << "startTraining_En.mp3";
     }
 
     // Pictures and spoken prompts follow the language; a language change keeps what the page shows.
@@ -893,7 +926,8 @@ private slots:
         QCOMPARE(text("direction_Label"), QStringLiteral("逆向"));
         QVERIFY(child<QPushButton>("stop_Btn")->styleSheet().contains(QLatin1Char('/') + stopImage));
         start();
-        QVERIFY(GameControl::getInstance()->player()->media().request().url().path().endsWith(QLatin1Char('/') + sound));
+        QVERIFY(
+            GameControl::getInstance()->player()->media().request().url().path().endsWith(QLatin1Char('/') + sound));
         ModalCloser closer;
         m_page->on_switchAFes_Btn_clicked();
         QTRY_COMPARE(closer.seen().value(0), QStringLiteral("提示|未检测到电刺激设备"));

@@ -178,18 +178,26 @@ private slots:
         QTest::newRow("pause") << "pause" << 0 << ST_GameLiveData() << QByteArray(R"({"GameState":2,"MsgID":2})");
         QTest::newRow("close") << "close" << 0 << ST_GameLiveData() << QByteArray(R"({"GameState":0,"MsgID":2})");
         // Catches forces above what games 1 and 2 can show, and a float speed sent with noise.
-        QTest::newRow("game 1 caps 100 at 60") << "data" << 1 << data(1.1f, 100, 30, 379)
-            << QByteArray(R"({"ID":0,"MsgID":1,"angle":379,"calories":5,"forceLeft":60,"forceRight":21,"speed":1.1,"steps":30,"userName":""})");
+        QTest::newRow("game 1 caps 100 at 60")
+            << "data" << 1 << data(1.1f, 100, 30, 379)
+            << QByteArray(
+                   R"({"ID":0,"MsgID":1,"angle":379,"calories":5,"forceLeft":60,"forceRight":21,"speed":1.1,"steps":30,"userName":""})");
         // Catches the cap applied to games that take larger forces.
-        QTest::newRow("game 3 sends 70") << "data" << 3 << data(3.0f, 100, 0, 0)
-            << QByteArray(R"({"ID":0,"MsgID":1,"angle":0,"calories":5,"forceLeft":70,"forceRight":0,"speed":3,"steps":30,"userName":""})");
-        QTest::newRow("game 2 caps only above 60") << "data" << 2 << data(0.0f, 86, 85, 359)
-            << QByteArray(R"({"ID":0,"MsgID":1,"angle":359,"calories":5,"forceLeft":60,"forceRight":59.5,"speed":0,"steps":30,"userName":""})");
+        QTest::newRow("game 3 sends 70")
+            << "data" << 3 << data(3.0f, 100, 0, 0)
+            << QByteArray(
+                   R"({"ID":0,"MsgID":1,"angle":0,"calories":5,"forceLeft":70,"forceRight":0,"speed":3,"steps":30,"userName":""})");
+        QTest::newRow("game 2 caps only above 60")
+            << "data" << 2 << data(0.0f, 86, 85, 359)
+            << QByteArray(
+                   R"({"ID":0,"MsgID":1,"angle":359,"calories":5,"forceLeft":60,"forceRight":59.5,"speed":0,"steps":30,"userName":""})");
         // Catches the record's own message number going out instead of 1.
         ST_GameLiveData numbered = data(30.0f, -10, 110, 65535, 100000, QStringLiteral("张三"));
         numbered.msgID = 7;
-        QTest::newRow("message number is 1") << "data" << 4 << numbered
-            << QByteArray(R"({"ID":100000,"MsgID":1,"angle":65535,"calories":5,"forceLeft":-7,"forceRight":77,"speed":30,"steps":30,"userName":"张三"})");
+        QTest::newRow("message number is 1")
+            << "data" << 4 << numbered
+            << QByteArray(
+                   R"({"ID":100000,"MsgID":1,"angle":65535,"calories":5,"forceLeft":-7,"forceRight":77,"speed":30,"steps":30,"userName":"张三"})");
     }
 
     void messagesOnTheWire()
@@ -228,28 +236,29 @@ private slots:
         // Catches a doubled end report closing the pages twice.
         QTest::newRow("\"4\" twice ends once") << D{run, end, end} << false << QList<int>{1, 0} << 0 << "";
         QTest::newRow("other values and keys are ignored")
-            << D{run, R"({"MsgID":"7"})", R"({"MsgID":"x"})", R"({"msgid":"4"})", "[4]", R"({"MsgID":null})"}
-            << true << QList<int>{1} << 0 << "";
+            << D{run, R"({"MsgID":"7"})", R"({"MsgID":"x"})", R"({"msgid":"4"})", "[4]", R"({"MsgID":null})"} << true
+            << QList<int>{1} << 0 << "";
         QTest::newRow("garbage is logged") << D{"not json"} << false << QList<int>{} << 1 << "jsonError.error";
         QTest::newRow("empty datagram") << D{""} << false << QList<int>{} << 1 << "jsonError.error";
         // Catches garbage that stops the link from hearing the game afterwards.
-        QTest::newRow("garbage then the game") << D{QByteArray("\xff\x00\x01", 3), "{\"MsgID\":", run}
-            << true << QList<int>{1} << 2 << "jsonError.error";
+        QTest::newRow("garbage then the game")
+            << D{QByteArray("\xff\x00\x01", 3), "{\"MsgID\":", run} << true << QList<int>{1} << 2 << "jsonError.error";
         // Catches repeated keys reaching the parser, which leaks on them.
         QTest::newRow("repeated key") << D{R"({"MsgID":"3","MsgID":"3"})"} << false << QList<int>{} << 1
                                       << QStringLiteral("游戏数据报键重复，已丢弃");
-        QTest::newRow("repeated key inside") << D{R"({"MsgID":"3","x":[{"a":[],"a":1}]})"} << false
-                                             << QList<int>{} << 1 << QStringLiteral("游戏数据报键重复，已丢弃");
-        QTest::newRow("repeated key behind an escape") << D{R"({"MsgID":[1],"\u004dsgID":"3"})"} << false
-                                                       << QList<int>{} << 1 << QStringLiteral("游戏数据报键重复，已丢弃");
-        QTest::newRow("same key in two objects") << D{R"({"a":{"k":1},"b":{"k":2},"MsgID":"3"})"} << true
-                                                 << QList<int>{1} << 0 << "";
+        QTest::newRow("repeated key inside") << D{R"({"MsgID":"3","x":[{"a":[],"a":1}]})"} << false << QList<int>{} << 1
+                                             << QStringLiteral("游戏数据报键重复，已丢弃");
+        QTest::newRow("repeated key behind an escape")
+            << D{R"({"MsgID":[1],"\u004dsgID":"3"})"} << false << QList<int>{} << 1
+            << QStringLiteral("游戏数据报键重复，已丢弃");
+        QTest::newRow("same key in two objects")
+            << D{R"({"a":{"k":1},"b":{"k":2},"MsgID":"3"})"} << true << QList<int>{1} << 0 << "";
         QTest::newRow("1024 bytes are read") << D{padded(1024)} << true << QList<int>{1} << 0 << "";
         // Catches oversized datagrams being parsed.
-        QTest::newRow("1025 bytes are dropped") << D{padded(1025)} << false << QList<int>{} << 1
-                                                << QStringLiteral("游戏数据报过大，已丢弃：1025");
-        QTest::newRow("65000 bytes are dropped") << D{padded(65000), run} << true << QList<int>{1} << 1
-                                                 << QStringLiteral("游戏数据报过大，已丢弃：65000");
+        QTest::newRow("1025 bytes are dropped")
+            << D{padded(1025)} << false << QList<int>{} << 1 << QStringLiteral("游戏数据报过大，已丢弃：1025");
+        QTest::newRow("65000 bytes are dropped")
+            << D{padded(65000), run} << true << QList<int>{1} << 1 << QStringLiteral("游戏数据报过大，已丢弃：65000");
     }
 
     void gameReports()
@@ -453,8 +462,8 @@ private slots:
         const quint64 handled = flood(200000);
         const qint64 elapsedMs = clock.elapsed();
         const qint64 after = residentBytes();
-        qInfo("%llu datagrams in %lld ms; resident %lld KiB before, %lld KiB after (%+lld KiB)",
-              handled, elapsedMs, before / 1024, after / 1024, (after - before) / 1024);
+        qInfo("%llu datagrams in %lld ms; resident %lld KiB before, %lld KiB after (%+lld KiB)", handled, elapsedMs,
+              before / 1024, after / 1024, (after - before) / 1024);
         QVERIFY(handled >= 199000);
         QVERIFY2(after - before < 4 * 1024 * 1024, "memory grew under the flood");
         QCOMPARE(link.droppedDatagrams(), link.receivedDatagrams());
@@ -484,7 +493,8 @@ private slots:
             for (quint64 i = 0; flooding; ++i) {
                 const QByteArray &datagram = datagrams[i % 2];
                 if (::sendto(fd, datagram.constData(), size_t(datagram.size()), 0,
-                             reinterpret_cast<const sockaddr *>(&host), sizeof host) > 0)
+                             reinterpret_cast<const sockaddr *>(&host), sizeof host)
+                    > 0)
                     ++sent;
             }
         });

@@ -37,7 +37,8 @@ namespace {
 // The window's parent, or 0 when it is gone.
 xcb_window_t parentOf(xcb_window_t window)
 {
-    xcb_query_tree_reply_t *tree = xcb_query_tree_reply(QX11Info::connection(), xcb_query_tree(QX11Info::connection(), window), nullptr);
+    xcb_query_tree_reply_t *tree =
+        xcb_query_tree_reply(QX11Info::connection(), xcb_query_tree(QX11Info::connection(), window), nullptr);
     const xcb_window_t parent = tree ? tree->parent : 0;
     std::free(tree);
     return parent;
@@ -97,7 +98,10 @@ private:
 
     static void request(E_PAGENAME page) { MainWindowPageControl::getInstance()->setCurrentPage(page); }
     static int currentPage() { return MainWindowPageControl::getInstance()->getCurrentPage(); }
-    static QTimer *timer(CMainWindow &window, const char *name) { return window.findChild<QTimer *>(QLatin1String(name)); }
+    static QTimer *timer(CMainWindow &window, const char *name)
+    {
+        return window.findChild<QTimer *>(QLatin1String(name));
+    }
 
     // Puts one game into the catalogue under number 1 and makes it the current game.
     static void catalogue(const QString &path, const QString &name)
@@ -105,7 +109,8 @@ private:
         QFile file(QStringLiteral("DependFile/ConfigFile/gameListConfig.xml"));
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(QStringLiteral("<GameList><Game ID=\"1\" path=\"%1\" gameName=\"%2\"/></GameList>")
-                       .arg(path.toHtmlEscaped(), name.toHtmlEscaped()).toUtf8());
+                       .arg(path.toHtmlEscaped(), name.toHtmlEscaped())
+                       .toUtf8());
         file.close();
         GameControl::getInstance()->readGameList();
         GameControl::getInstance()->setCurrentGameID(1);
@@ -119,7 +124,8 @@ private:
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return QString();
-        file.write("#!/bin/sh\necho $$ > '" + m_dir->filePath(QStringLiteral("game.pid")).toUtf8() + "'\n" + body + '\n');
+        file.write("#!/bin/sh\necho $$ > '" + m_dir->filePath(QStringLiteral("game.pid")).toUtf8() + "'\n" + body
+                   + '\n');
         file.close();
         if (executable)
             file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
@@ -127,7 +133,6 @@ private:
     }
 
     qint64 startedPid() const { return fileText(m_dir->filePath(QStringLiteral("game.pid"))).trimmed().toLongLong(); }
-
 
     // Runs one test function of this program in a copy of it under an Xvfb of its own; skips
     // only when no X server can be started here.
@@ -149,8 +154,9 @@ private:
         if (!finished)
             copy.kill();
         // The copy ran its rows, and none of them failed or skipped.
-        const bool passed = finished && copy.exitStatus() == QProcess::NormalExit && copy.exitCode() == 0
-                            && output.contains(QRegularExpression(QStringLiteral("Totals: \\d+ passed, 0 failed, 0 skipped")));
+        const bool passed =
+            finished && copy.exitStatus() == QProcess::NormalExit && copy.exitCode() == 0
+            && output.contains(QRegularExpression(QStringLiteral("Totals: \\d+ passed, 0 failed, 0 skipped")));
         if (!passed)
             qWarning().noquote() << output;
         QVERIFY(passed);
@@ -182,8 +188,8 @@ private slots:
         QTest::newRow("race") << QByteArray("D:/games/race/race.exe")
                               << Lines{"D:\n\r", "cd D:/games/race\n\r", "start race.exe\n\r", "exit\n\r"};
         // Catches the folder cut at the first slash instead of the last.
-        QTest::newRow("deep Latin-1 folder") << QByteArray("E:/a/b\xe9/g.exe")
-                                             << Lines{"E:\n\r", "cd E:/a/b\xe9\n\r", "start g.exe\n\r", "exit\n\r"};
+        QTest::newRow("deep Latin-1 folder")
+            << QByteArray("E:/a/b\xe9/g.exe") << Lines{"E:\n\r", "cd E:/a/b\xe9\n\r", "start g.exe\n\r", "exit\n\r"};
         // Catches an interpreter started for a catalogue entry without a program.
         QTest::newRow("no program") << QByteArray() << Lines{};
     }
@@ -201,8 +207,8 @@ private slots:
         QTest::addColumn<bool>("relative");   // catalogue path relative to the application folder
         QTest::addColumn<Datagrams>("fromGame");
         QTest::addColumn<bool>("fes");
-        QTest::addColumn<bool>("atOnce");     // refused at the start, before any waiting
-        QTest::addColumn<int>("giveUpMs");    // shortened where the give-up is what is tested
+        QTest::addColumn<bool>("atOnce");  // refused at the start, before any waiting
+        QTest::addColumn<int>("giveUpMs"); // shortened where the give-up is what is tested
         QTest::addColumn<bool>("fails");
         const QByteArray running = R"({"MsgID":"3"})";
         // Catches the search left running for ever and the therapist stranded on page 1.
@@ -210,7 +216,8 @@ private slots:
         // Catches the wrong mode page after a cycling-with-FES start.
         QTest::newRow("never reports, FES") << "sleeps" << false << Datagrams{} << true << false << 500 << true;
         // Catches a number taken for the running report.
-        QTest::newRow("3 as a number") << "sleeps" << false << Datagrams{R"({"MsgID":3})"} << false << false << 500 << true;
+        QTest::newRow("3 as a number") << "sleeps" << false << Datagrams{R"({"MsgID":3})"} << false << false << 500
+                                       << true;
         // Catches the give-up firing on a game that did report running.
         QTest::newRow("reports running") << "sleeps" << false << Datagrams{running} << false << false << 500 << false;
         // Catches a catalogue path resolved from the working folder instead of the installation.
@@ -233,7 +240,8 @@ private slots:
         QFETCH(int, giveUpMs);
         QFETCH(bool, fails);
         const QString appFolder = QCoreApplication::applicationDirPath();
-        const QString folder = relative ? appFolder + QStringLiteral("/DependFile/Game") : m_dir->filePath(QStringLiteral("game"));
+        const QString folder =
+            relative ? appFolder + QStringLiteral("/DependFile/Game") : m_dir->filePath(QStringLiteral("game"));
         QDir(folder).removeRecursively();
         auto cleanFolder = qScopeGuard([&] { QDir(appFolder + QStringLiteral("/DependFile")).removeRecursively(); });
         if (program == QLatin1String("sleeps"))
@@ -245,7 +253,8 @@ private slots:
         if (program.isEmpty())
             catalogue(QString(), QString());
         else
-            catalogue(relative ? QStringLiteral("./DependFile/Game/") : folder + QLatin1Char('/'), QStringLiteral("game.sh"));
+            catalogue(relative ? QStringLiteral("./DependFile/Game/") : folder + QLatin1Char('/'),
+                      QStringLiteral("game.sh"));
 
         GamePeer game;
         QVERIFY(game.isBound());
@@ -363,8 +372,9 @@ private slots:
         QVERIFY(QDir().mkpath(folder));
         const QString named = folder + QLatin1Char('/') + title;
         QVERIFY(QFile::link(QStringLiteral(DEMO_GAME), named));
-        QVERIFY(!script(folder, "exec '" + named.toUtf8() + "' --size 320x200 --verbose" + (reports ? "" : " --host-silent")
-                                    + " > '" + log.toUtf8() + "' 2>&1").isEmpty());
+        QVERIFY(!script(folder, "exec '" + named.toUtf8() + "' --size 320x200 --verbose"
+                                    + (reports ? "" : " --host-silent") + " > '" + log.toUtf8() + "' 2>&1")
+                     .isEmpty());
         catalogue(folder + QLatin1Char('/'), QStringLiteral("game.sh"));
 
         auto window = std::make_unique<CMainWindow>();

@@ -100,7 +100,8 @@ qint64 residentKiB(qint64 pid)
     QFile file(QStringLiteral("/proc/%1/status").arg(pid));
     if (!file.open(QIODevice::ReadOnly))
         return -1;
-    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("VmRSS:\\s+(\\d+) kB")).match(QString::fromLatin1(file.readAll()));
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("VmRSS:\\s+(\\d+) kB")).match(QString::fromLatin1(file.readAll()));
     return match.hasMatch() ? match.captured(1).toLongLong() : -1;
 }
 
@@ -144,23 +145,27 @@ private:
         QVERIFY(writeToPty(boxes.link(), switchOn));
         QTRY_VERIFY_WITH_TIMEOUT(boxes.sim().hasLine(QStringLiteral("rx dev=2 ch=2 output on")), 3000);
         const QString channel = boxes.channelState(1, 1);
-        QVERIFY2(channel.contains(QStringLiteral("30 mA")) && channel.contains(QStringLiteral("output on")), qPrintable(channel));
+        QVERIFY2(channel.contains(QStringLiteral("30 mA")) && channel.contains(QStringLiteral("output on")),
+                 qPrintable(channel));
     }
 
     // The trainer on the link, its motor started by the program; config gets the link's elements.
     // A TCP connection stays open in programTcp, to end with the program; the other links are
     // let go at once. The trainer's own watchdog is set far beyond the test, so a stop can only be
     // the guardian's.
-    void startMotor(Link link, SimProcess &trainer, const TestWorkDir &dir, const ST_BicycleParam &record, QString *config,
-                    std::unique_ptr<QTcpSocket> *programTcp)
+    void startMotor(Link link, SimProcess &trainer, const TestWorkDir &dir, const ST_BicycleParam &record,
+                    QString *config, std::unique_ptr<QTcpSocket> *programTcp)
     {
         const QByteArray start = DeviceFrame::wrap(DeviceFrame::bicycleParamPayload(record));
         const QStringList watchdog{QStringLiteral("--watchdog"), QStringLiteral("600")};
         if (link == Link::Udp) {
             QUdpSocket programUdp;
-            QVERIFY(programUdp.bind(QHostAddress::LocalHost, 0, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint));
-            trainer.start(QStringList{QStringLiteral("--udp-bind"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--udp-peer"),
-                                      QStringLiteral("127.0.0.1:%1").arg(programUdp.localPort())} + watchdog,
+            QVERIFY(
+                programUdp.bind(QHostAddress::LocalHost, 0, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint));
+            trainer.start(QStringList{QStringLiteral("--udp-bind"), QStringLiteral("127.0.0.1:0"),
+                                      QStringLiteral("--udp-peer"),
+                                      QStringLiteral("127.0.0.1:%1").arg(programUdp.localPort())}
+                              + watchdog,
                           dir.path());
             QTRY_VERIFY_WITH_TIMEOUT(trainer.hasLine(QStringLiteral("ready:")), 5000);
             const int simPort = port(trainer, QStringLiteral("^udp: bound [^ ]+:(\\d+),"));
@@ -173,10 +178,12 @@ private:
             QTRY_VERIFY_WITH_TIMEOUT(trainer.hasLine(QStringLiteral("rx start")), 3000);
         } else if (link == Link::Serial) {
             const QString pty = dir.filePath(QStringLiteral("trainer.pty"));
-            trainer.start(QStringList{QStringLiteral("--serial"), QStringLiteral("--link"), pty} + watchdog, dir.path());
+            trainer.start(QStringList{QStringLiteral("--serial"), QStringLiteral("--link"), pty} + watchdog,
+                          dir.path());
             QTRY_VERIFY_WITH_TIMEOUT(trainer.hasLine(QStringLiteral("ready:")), 5000);
-            *config = QStringLiteral("<communicateType type=\"0\"/><serialPort portName=\"%1\" baud=\"115200\" dataBits=\"8\" "
-                                     "parity=\"0\" stopBit=\"1\" flowControl=\"0\"/>")
+            *config = QStringLiteral(
+                          "<communicateType type=\"0\"/><serialPort portName=\"%1\" baud=\"115200\" dataBits=\"8\" "
+                          "parity=\"0\" stopBit=\"1\" flowControl=\"0\"/>")
                           .arg(pty);
             QVERIFY(writeToPty(pty, start));
         } else {
@@ -184,7 +191,8 @@ private:
             QTRY_VERIFY_WITH_TIMEOUT(trainer.hasLine(QStringLiteral("ready:")), 5000);
             const int simPort = port(trainer, QStringLiteral("^tcp: listening on [^ ]+:(\\d+),"));
             QVERIFY(simPort > 0);
-            *config = QStringLiteral("<communicateType type=\"2\"/><tcpAddress IP=\"127.0.0.1\" port=\"%1\"/>").arg(simPort);
+            *config =
+                QStringLiteral("<communicateType type=\"2\"/><tcpAddress IP=\"127.0.0.1\" port=\"%1\"/>").arg(simPort);
             *programTcp = std::make_unique<QTcpSocket>();
             (*programTcp)->connectToHost(QHostAddress::LocalHost, quint16(simPort));
             QVERIFY((*programTcp)->waitForConnected(3000));
@@ -196,10 +204,7 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        prepareTestEnvironment();
-    }
+    void initTestCase() { prepareTestEnvironment(); }
 
     void makesTheMachineSafeWhenTheProgramDies_data()
     {
@@ -215,7 +220,8 @@ private slots:
         const int abrupt = int(Ending::Abrupt);
         // A death leaves the outputs on and the motor turning unless the guardian acts.
         QTest::newRow("udp: motor and outputs") << udp << true << true << false << abrupt << true << true;
-        QTest::newRow("serial: motor and outputs") << int(Link::Serial) << true << true << false << abrupt << true << true;
+        QTest::newRow("serial: motor and outputs")
+            << int(Link::Serial) << true << true << false << abrupt << true << true;
         QTest::newRow("tcp: motor and outputs") << int(Link::Tcp) << true << true << false << abrupt << true << true;
         // Only what may be on is switched off: a guardian that sends more steps on another user.
         QTest::newRow("outputs only") << udp << false << true << false << abrupt << true << false;
@@ -226,12 +232,13 @@ private slots:
         // A clean end must leave everything as it is, even with hazards and a game named.
         QTest::newRow("goodbye") << udp << true << true << true << int(Ending::Goodbye) << false << false;
         // A guardian nobody connects to must not linger.
-        QTest::newRow("never connects") << udp << false << false << false << int(Ending::NeverConnects) << false << false;
-        QTest::newRow("program gone before it connects") << udp << false << false << false
-                                                         << int(Ending::GoneBeforeConnect) << false << false;
+        QTest::newRow("never connects") << udp << false << false << false << int(Ending::NeverConnects) << false
+                                        << false;
+        QTest::newRow("program gone before it connects")
+            << udp << false << false << false << int(Ending::GoneBeforeConnect) << false << false;
         // Lines that would clear the hazards or end the guardian if misread, and a line of 8 MiB.
-        QTest::newRow("malformed and oversized lines") << udp << true << true << false << int(Ending::Garbage) << true
-                                                       << true;
+        QTest::newRow("malformed and oversized lines")
+            << udp << true << true << false << int(Ending::Garbage) << true << true;
     }
 
     void makesTheMachineSafeWhenTheProgramDies()
@@ -294,11 +301,14 @@ private slots:
             client->setHazard(motor, outputs);
             client->setGameProcess(gamePid);
             const QString last = game ? QStringLiteral("game: %1").arg(gamePid)
-                                      : QStringLiteral("hazard: motor may turn %1, outputs may be on %2").arg(int(motor)).arg(int(outputs));
+                                      : QStringLiteral("hazard: motor may turn %1, outputs may be on %2")
+                                            .arg(int(motor))
+                                            .arg(int(outputs));
             QTRY_VERIFY_WITH_TIMEOUT(guardianLog().contains(last), 3000);
             // While the program lives, the guardian holds nothing of the machine's: only its connection.
             const QStringList held = heldHandles(guardianPid);
-            QVERIFY2(held.filter(QRegularExpression(QStringLiteral("^(/|socket:)"))) == QStringList{QStringLiteral("socket:")},
+            QVERIFY2(held.filter(QRegularExpression(QStringLiteral("^(/|socket:)")))
+                         == QStringList{QStringLiteral("socket:")},
                      qPrintable(held.join(QLatin1Char(' '))));
             if (ending == int(Ending::Goodbye)) {
                 client->goodbye();
@@ -320,8 +330,7 @@ private slots:
             program.start(QStringLiteral("sleep"), {QStringLiteral("600")});
             QVERIFY(program.waitForStarted(3000));
             QVERIFY(QProcess::startDetached(QStringLiteral(GUARDIAN),
-                                            {uniqueName(QStringLiteral("gone")),
-                                             QString::number(program.processId())},
+                                            {uniqueName(QStringLiteral("gone")), QString::number(program.processId())},
                                             dir.path(), &guardianPid));
             QTRY_VERIFY_WITH_TIMEOUT(guardianLog().contains(QStringLiteral("watching program")), 5000);
             program.kill();
@@ -340,7 +349,8 @@ private slots:
             };
             QTRY_VERIFY_WITH_TIMEOUT(connectProgram(), 5000);
             program.write(GuardianProtocol::recordLine(record) + GuardianProtocol::hazardLine(true, true));
-            QTRY_VERIFY_WITH_TIMEOUT(guardianLog().contains(QStringLiteral("hazard: motor may turn 1, outputs may be on 1")), 3000);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                guardianLog().contains(QStringLiteral("hazard: motor may turn 1, outputs may be on 1")), 3000);
             const qint64 residentBefore = residentKiB(guardianPid);
             // Each of these twelve lines is one the guardian must ignore.
             program.write(QByteArrayLiteral("hazard motor=0\n"
@@ -360,8 +370,10 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(guardianLog().contains(QStringLiteral("ignored 1 line(s) longer than")), 10000);
             QTRY_COMPARE_WITH_TIMEOUT(guardianLog().count(QStringLiteral("ignored line:")), 12, 3000);
             // The 8 MiB line passed through the guardian without staying in it.
-            QVERIFY2(residentKiB(guardianPid) - residentBefore < 1024,
-                     qPrintable(QStringLiteral("%1 KiB before, %2 KiB after").arg(residentBefore).arg(residentKiB(guardianPid))));
+            QVERIFY2(
+                residentKiB(guardianPid) - residentBefore < 1024,
+                qPrintable(
+                    QStringLiteral("%1 KiB before, %2 KiB after").arg(residentBefore).arg(residentKiB(guardianPid))));
             // A "bye" without its line end is no goodbye.
             program.abort();
         }
@@ -386,14 +398,16 @@ private slots:
             // After a status round trip, so that what the guardian wrote has been read.
             QVERIFY(boxes.channelState(1, 1).contains(QStringLiteral("output on")));
             const QStringList fesLines = linesSince(boxes.sim(), fesLinesBefore);
-            QVERIFY2(fesLines.filter(QRegularExpression(QStringLiteral("^rx "))).isEmpty(), qPrintable(fesLines.join(QLatin1Char('\n'))));
+            QVERIFY2(fesLines.filter(QRegularExpression(QStringLiteral("^rx "))).isEmpty(),
+                     qPrintable(fesLines.join(QLatin1Char('\n'))));
         }
 
         // The stop command carries the training's record with the stop code.
         if (expectStop) {
             QTRY_VERIFY_WITH_TIMEOUT(trainer.hasLine(QStringLiteral("rx stop") + settings(record)), 3000);
             const QString trainerStatus = status(trainer);
-            QVERIFY2(trainerStatus.contains(QStringLiteral("state=stopped")) && trainerStatus.contains(QStringLiteral(" upper=0 lower=0 ")),
+            QVERIFY2(trainerStatus.contains(QStringLiteral("state=stopped"))
+                         && trainerStatus.contains(QStringLiteral(" upper=0 lower=0 ")),
                      qPrintable(trainerStatus));
         } else {
             const QString trainerStatus = status(trainer);

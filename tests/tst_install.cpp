@@ -39,7 +39,8 @@ struct Run
     QByteArray err;
 };
 
-Run run(const QString &program, const QStringList &arguments, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment(),
+Run run(const QString &program, const QStringList &arguments,
+        const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment(),
         const QByteArray &input = QByteArray(), int timeoutMs = 120000)
 {
     QProcess process;
@@ -88,8 +89,9 @@ class TestInstall : public QObject
 
     bool install()
     {
-        const Run done = run(QStringLiteral(CMAKE_COMMAND), {QStringLiteral("--install"), QStringLiteral(ROTAFLEX_BUILD_DIR),
-                                                             QStringLiteral("--prefix"), prefix()});
+        const Run done =
+            run(QStringLiteral(CMAKE_COMMAND), {QStringLiteral("--install"), QStringLiteral(ROTAFLEX_BUILD_DIR),
+                                                QStringLiteral("--prefix"), prefix()});
         if (done.exitCode != 0)
             qWarning().noquote() << done.out << done.err;
         return done.exitCode == 0;
@@ -108,14 +110,18 @@ private slots:
     void installUpgradeAndDataJobs()
     {
         QVERIFY(install());
-        for (const QString &file : {QStringLiteral("bin/rotaflex"), QStringLiteral("lib/rotaflex/rotaflex"),
-                                    QStringLiteral("lib/rotaflex/rotaflex-guardian"), QStringLiteral("lib/rotaflex/Rotaflex_EN.qm"),
-                                    QStringLiteral("lib/rotaflex/DependFile/QSS/app.txt"),
-                                    QStringLiteral("lib/rotaflex/DependFile/Music/emergency.wav"),
-                                    QStringLiteral("lib/rotaflex/DependFile/Game/GM01_Alpha"),
-                                    QStringLiteral("share/icons/hicolor/256x256/apps/rotaflex.png")})
+        for (const QString &file :
+             {QStringLiteral("bin/rotaflex"), QStringLiteral("lib/rotaflex/rotaflex"),
+              QStringLiteral("lib/rotaflex/rotaflex-guardian"), QStringLiteral("lib/rotaflex/Rotaflex_EN.qm"),
+              QStringLiteral("lib/rotaflex/DependFile/QSS/app.txt"),
+              QStringLiteral("lib/rotaflex/DependFile/Music/emergency.wav"),
+              QStringLiteral("lib/rotaflex/DependFile/Game/GM01_Alpha"),
+              QStringLiteral("share/icons/hicolor/256x256/apps/rotaflex.png")})
             QVERIFY2(QFileInfo(prefix() + QLatin1Char('/') + file).exists(), qPrintable(file));
-        QVERIFY(QDir(shipped(QStringLiteral("DBFile"))).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".db")).isEmpty());
+        QVERIFY(QDir(shipped(QStringLiteral("DBFile")))
+                    .entryList(QDir::Files | QDir::Hidden)
+                    .filter(QStringLiteral(".db"))
+                    .isEmpty());
         QVERIFY(readAll(prefix() + QStringLiteral("/share/applications/rotaflex.desktop"))
                     .contains("Exec=" + prefix().toUtf8() + "/bin/rotaflex"));
         const QByteArray unit = readAll(prefix() + QStringLiteral("/lib/systemd/user/rotaflex-kiosk.service"));
@@ -123,7 +129,8 @@ private slots:
         QVERIFY(unit.contains("KillMode=process"));
         const QString analyze = QStandardPaths::findExecutable(QStringLiteral("systemd-analyze"));
         if (!analyze.isEmpty()) {
-            const Run verified = run(analyze, {QStringLiteral("verify"), prefix() + QStringLiteral("/lib/systemd/user/rotaflex-kiosk.service")});
+            const Run verified = run(analyze, {QStringLiteral("verify"),
+                                               prefix() + QStringLiteral("/lib/systemd/user/rotaflex-kiosk.service")});
             QVERIFY2(verified.exitCode == 0, (verified.out + verified.err).constData());
         }
 
@@ -137,20 +144,23 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(QDir(site(QStringLiteral("backup/daily")))
                                          .entryList({QStringLiteral("Rotaflex-backup-*")}, QDir::Dirs)
                                          .filter(QRegularExpression(QStringLiteral("\\d$")))
-                                         .size() == 1,
+                                         .size()
+                                     == 1,
                                  30000);
         program.terminate();
         QVERIFY(program.waitForFinished(15000));
         QCOMPARE(program.exitCode(), 0);
 
-        QCOMPARE(QFileInfo(data()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
+        QCOMPARE(QFileInfo(data()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+                 QFileDevice::Permissions());
         QVERIFY(QFileInfo(site(QStringLiteral("DBFile/Rotaflex.db"))).isFile());
         QVERIFY(QFileInfo(site(QStringLiteral("QSS/app.txt"))).isSymLink());
         QVERIFY(!QFileInfo(site(QStringLiteral("ConfigFile/config.xml"))).isSymLink());
         QVERIFY(QFileInfo(data() + QStringLiteral("/Rotaflex_EN.qm")).exists());
 
         // The site's own files: its database, an account file, its edited configuration.
-        QVERIFY(QFile::copy(site(QStringLiteral("ConfigFile/FESRecipeList.xml")), m_scratch.filePath(QStringLiteral("recipes-v1"))));
+        QVERIFY(QFile::copy(site(QStringLiteral("ConfigFile/FESRecipeList.xml")),
+                            m_scratch.filePath(QStringLiteral("recipes-v1"))));
         QVERIFY(append(site(QStringLiteral("ConfigFile/config.xml")), "<!-- this clinic's trainer -->\n"));
         QVERIFY(append(site(QStringLiteral("conf/IDconf.ini")), "[General]\nuserName=zenk\npassword=482915\n"));
         const QByteArray database = digest(site(QStringLiteral("DBFile/Rotaflex.db")));
@@ -163,13 +173,15 @@ private slots:
         QVERIFY(append(shipped(QStringLiteral("ConfigFile/FESRecipeList.xml")), "<!-- version 2 -->\n"));
         const QString stick = m_scratch.filePath(QStringLiteral("stick"));
         QVERIFY(QDir().mkpath(stick));
-        const Run backup = run(prefix() + QStringLiteral("/bin/rotaflex"), {QStringLiteral("--backup"), stick}, launcherEnvironment());
+        const Run backup =
+            run(prefix() + QStringLiteral("/bin/rotaflex"), {QStringLiteral("--backup"), stick}, launcherEnvironment());
         QVERIFY2(backup.exitCode == 0, backup.err.constData());
 
         QCOMPARE(digest(site(QStringLiteral("DBFile/Rotaflex.db"))), database);
         QCOMPARE(digest(site(QStringLiteral("conf/IDconf.ini"))), account);
         QCOMPARE(digest(site(QStringLiteral("ConfigFile/config.xml"))), config);
-        QCOMPARE(digest(site(QStringLiteral("ConfigFile/config.xml.dist"))), digest(shipped(QStringLiteral("ConfigFile/config.xml"))));
+        QCOMPARE(digest(site(QStringLiteral("ConfigFile/config.xml.dist"))),
+                 digest(shipped(QStringLiteral("ConfigFile/config.xml"))));
         // A shipped file the site never changed follows the upgrade, without a .dist.
         QCOMPARE(digest(site(QStringLiteral("ConfigFile/FESRecipeList.xml"))),
                  digest(shipped(QStringLiteral("ConfigFile/FESRecipeList.xml"))));
@@ -196,18 +208,23 @@ private slots:
     void debianPackages()
     {
         const QString out = m_scratch.filePath(QStringLiteral("deb"));
-        const Run made = run(QStringLiteral(CPACK_COMMAND), {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("--config"),
-                                                             QStringLiteral(ROTAFLEX_BUILD_DIR "/CPackConfig.cmake"), QStringLiteral("-B"), out},
+        const Run made = run(QStringLiteral(CPACK_COMMAND),
+                             {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("--config"),
+                              QStringLiteral(ROTAFLEX_BUILD_DIR "/CPackConfig.cmake"), QStringLiteral("-B"), out},
                              QProcessEnvironment::systemEnvironment(), QByteArray(), 240000);
         QVERIFY2(made.exitCode == 0, (made.out + made.err).constData());
-        const QString arch = QString::fromLatin1(run(QStringLiteral("dpkg"), {QStringLiteral("--print-architecture")}).out.trimmed());
-        const QString program = QDir(out).filePath(QStringLiteral("rotaflex_%1_%2.deb").arg(QStringLiteral(ROTAFLEX_VERSION), arch));
-        const QString simulators = QDir(out).filePath(QStringLiteral("rotaflex-simulators_%1_%2.deb").arg(QStringLiteral(ROTAFLEX_VERSION), arch));
+        const QString arch =
+            QString::fromLatin1(run(QStringLiteral("dpkg"), {QStringLiteral("--print-architecture")}).out.trimmed());
+        const QString program =
+            QDir(out).filePath(QStringLiteral("rotaflex_%1_%2.deb").arg(QStringLiteral(ROTAFLEX_VERSION), arch));
+        const QString simulators = QDir(out).filePath(
+            QStringLiteral("rotaflex-simulators_%1_%2.deb").arg(QStringLiteral(ROTAFLEX_VERSION), arch));
         QVERIFY2(QFileInfo::exists(program), qPrintable(QDir(out).entryList().join(QLatin1Char(' '))));
         QVERIFY(QFileInfo::exists(simulators));
         m_debs = QStringList{program, simulators};
 
-        const QByteArray depends = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), program, QStringLiteral("Depends")}).out;
+        const QByteArray depends =
+            run(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), program, QStringLiteral("Depends")}).out;
         for (const char *need : {"libqt5core5a", "libqt5serialport5", "libqt5sql5-sqlite", "libqt5multimedia5-plugins",
                                  "qttranslations5-l10n", "fonts-noto-cjk"})
             QVERIFY2(depends.contains(need), depends.constData());
@@ -215,15 +232,17 @@ private slots:
                     .out.contains("rotaflex (= " ROTAFLEX_VERSION ")"));
 
         const QByteArray files = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), program}).out;
-        for (const char *path : {"./usr/bin/rotaflex", "./usr/lib/rotaflex/rotaflex", "./usr/lib/rotaflex/rotaflex-guardian",
-                                 "./usr/lib/rotaflex/Rotaflex_CN.qm", "./usr/lib/rotaflex/DependFile/ConfigFile/config.xml",
-                                 "./usr/share/applications/rotaflex.desktop",
-                                 "./usr/share/icons/hicolor/256x256/apps/rotaflex.png",
-                                 "./usr/lib/systemd/user/rotaflex-kiosk.service", "./usr/share/doc/rotaflex/copyright"})
+        for (const char *path :
+             {"./usr/bin/rotaflex", "./usr/lib/rotaflex/rotaflex", "./usr/lib/rotaflex/rotaflex-guardian",
+              "./usr/lib/rotaflex/Rotaflex_CN.qm", "./usr/lib/rotaflex/DependFile/ConfigFile/config.xml",
+              "./usr/share/applications/rotaflex.desktop", "./usr/share/icons/hicolor/256x256/apps/rotaflex.png",
+              "./usr/lib/systemd/user/rotaflex-kiosk.service", "./usr/share/doc/rotaflex/copyright"})
             QVERIFY2(files.contains(QByteArray(path) + '\n'), path);
         QVERIFY(!files.contains("rotaflex-trainer-sim"));
-        QVERIFY(!QRegularExpression(QStringLiteral("\\.db\\n|\\.ini\\n|/var/")).match(QString::fromUtf8(files)).hasMatch());
-        const QByteArray postinst = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-I"), program, QStringLiteral("postinst")}).out;
+        QVERIFY(
+            !QRegularExpression(QStringLiteral("\\.db\\n|\\.ini\\n|/var/")).match(QString::fromUtf8(files)).hasMatch());
+        const QByteArray postinst =
+            run(QStringLiteral("dpkg-deb"), {QStringLiteral("-I"), program, QStringLiteral("postinst")}).out;
         QVERIFY(postinst.contains("[ ! -e /var/lib/rotaflex ]"));
         QVERIFY(postinst.contains("mkdir -m 0700 /var/lib/rotaflex"));
 
@@ -240,9 +259,11 @@ private slots:
         const QString lintian = QStandardPaths::findExecutable(QStringLiteral("lintian"));
         if (lintian.isEmpty())
             QSKIP("lintian is not installed here (scripts/setup.sh installs it)");
-        const Run checked = run(lintian, QStringList{QStringLiteral("--tag-display-limit"), QStringLiteral("0")} + m_debs,
-                                QProcessEnvironment::systemEnvironment(), QByteArray(), 240000);
-        const QStringList errors = QString::fromUtf8(checked.out).split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^E: ")));
+        const Run checked =
+            run(lintian, QStringList{QStringLiteral("--tag-display-limit"), QStringLiteral("0")} + m_debs,
+                QProcessEnvironment::systemEnvironment(), QByteArray(), 240000);
+        const QStringList errors =
+            QString::fromUtf8(checked.out).split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^E: ")));
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
         // lintian fails only on errors; anything else means it could not check.
         QVERIFY2(checked.exitCode == 0, (checked.out + checked.err).constData());

@@ -114,66 +114,81 @@ private slots:
         using L = Bytes;
         // Catches an over-speed shown as 100: the label shows what the machine reports, the game
         // and the watch take it held to 100.
-        QTest::newRow("upper R3 120 shows 120") << 0 << false << L{{3, 120}, {23, 45}}
+        QTest::newRow("upper R3 120 shows 120")
+            << 0 << false << L{{3, 120}, {23, 45}}
             << "up=120/45 down=- cur=100 len=0.0m bal=0/100 stage=0 m=0/0 ang=0/0 emg=0 spasm=0 "
                "game=100:30/0/100/0 fast=100/120 sample=0/0";
         // Catches balance shares swapped for the upper limb.
-        QTest::newRow("upper R12 30 is 30% and 70%") << 0 << false << L{{3, 20}, {12, 30}}
+        QTest::newRow("upper R12 30 is 30% and 70%")
+            << 0 << false << L{{3, 20}, {12, 30}}
             << "up=20/0 down=- cur=20 len=0.0m bal=30/70 stage=0 m=0/0 ang=0/0 emg=0 spasm=0 "
                "game=20:6/30/70/0 fast=20/20 sample=30/0";
         // Catches balance shares swapped for the lower limb.
-        QTest::newRow("lower R13 30 is 70% and 30%") << 1 << false << L{{2, 20}, {13, 30}}
+        QTest::newRow("lower R13 30 is 70% and 30%")
+            << 1 << false << L{{2, 20}, {13, 30}}
             << "up=- down=20/0 cur=20 len=0.0m bal=70/30 stage=0 m=0/0 ang=0/0 emg=0 spasm=0 "
                "game=20:6/70/30/0 fast=20/20 sample=0/30";
         // Catches the distance factor or its one decimal.
-        QTest::newRow("R14 100 shows 60.0m") << 0 << false << L{{14, 100}, {16, 7}}
+        QTest::newRow("R14 100 shows 60.0m")
+            << 0 << false << L{{14, 100}, {16, 7}}
             << "up=0/0 down=- cur=0 len=60.0m bal=0/100 stage=0 m=60/4.2 ang=0/0 emg=0 spasm=0 "
                "game=0:0/0/100/0 fast=0/0 sample=0/0";
         // Catches the lower limb showing the upper distance, or a wrong byte order of the count.
-        QTest::newRow("lower distance from R16, little-endian") << 1 << false << L{{14, 100}, {16, 0x10}, {17, 0x01}}
+        QTest::newRow("lower distance from R16, little-endian")
+            << 1 << false << L{{14, 100}, {16, 0x10}, {17, 0x01}}
             << "up=- down=0/0 cur=0 len=163.2m bal=100/0 stage=0 m=60/163.2 ang=0/0 emg=0 spasm=0 "
                "game=0:0/100/0/0 fast=0/0 sample=0/0";
         // Catches the balance labels filled for the vertical upper limb.
-        QTest::newRow("vertical upper hides balance") << 3 << false << L{{3, 40}, {12, 30}}
+        QTest::newRow("vertical upper hides balance")
+            << 3 << false << L{{3, 40}, {12, 30}}
             << "up=40/0 down=- cur=40 len=0.0m bal=- stage=0 m=0/0 ang=0/0 emg=0 spasm=0 "
                "game=40:12/30/70/0 fast=40/40 sample=30/0";
         // Catches limb 2 taking the lower balance while the upper limb is at least as fast.
-        QTest::newRow("both limbs, upper faster") << 2 << false << L{{3, 30}, {2, 20}, {12, 40}, {13, 45}, {23, 9}, {25, 8}}
+        QTest::newRow("both limbs, upper faster")
+            << 2 << false << L{{3, 30}, {2, 20}, {12, 40}, {13, 45}, {23, 9}, {25, 8}}
             << "up=30/9 down=20/8 cur=100 len=0.0m bal=40/60 stage=0 m=0/0 ang=0/0 emg=0 spasm=0 "
                "game=30:9/40/60/0 fast=30/30 sample=40/45";
         // Catches equal speeds taking the lower limb's balance.
-        QTest::newRow("both limbs, same speed") << 2 << false << L{{3, 25}, {2, 25}, {12, 40}, {13, 45}}
+        QTest::newRow("both limbs, same speed")
+            << 2 << false << L{{3, 25}, {2, 25}, {12, 40}, {13, 45}}
             << "up=25/0 down=25/0 cur=100 len=0.0m bal=40/60 stage=0 m=0/0 ang=0/0 emg=0 spasm=0 "
                "game=25:7.5/40/60/0 fast=25/25 sample=40/45";
-        QTest::newRow("both limbs, lower faster") << 2 << false << L{{3, 20}, {2, 30}, {12, 40}, {13, 45}}
+        QTest::newRow("both limbs, lower faster")
+            << 2 << false << L{{3, 20}, {2, 30}, {12, 40}, {13, 45}}
             << "up=20/0 down=30/0 cur=100 len=0.0m bal=55/45 stage=0 m=0/0 ang=0/0 emg=0 spasm=0 "
                "game=30:9/55/45/0 fast=30/30 sample=40/45";
         // Catches the lower limb's speed and power shown while the spasm prompt holds it.
-        QTest::newRow("both limbs, spasm prompt open") << 2 << true << L{{3, 10}, {2, 80}, {25, 50}, {13, 45}}
+        QTest::newRow("both limbs, spasm prompt open")
+            << 2 << true << L{{3, 10}, {2, 80}, {25, 50}, {13, 45}}
             << "up=10/0 down=0/0 cur=100 len=0.0m bal=0/100 stage=0 m=0/0 ang=0/0 emg=0 spasm=0 "
                "game=10:3/0/100/0 fast=10/80 sample=0/45";
         // Catches unsigned reading of the balance bytes.
-        QTest::newRow("signed balance") << 0 << false << L{{12, 0xF6}, {13, 0x80}}
+        QTest::newRow("signed balance")
+            << 0 << false << L{{12, 0xF6}, {13, 0x80}}
             << "up=0/0 down=- cur=0 len=0.0m bal=-10/110 stage=0 m=0/0 ang=0/0 emg=0 spasm=0 "
                "game=0:0/-10/110/0 fast=0/0 sample=-10/-128";
         // Catches angles and powers read as single bytes or big-endian.
-        QTest::newRow("16-bit fields") << 0 << false
-            << L{{0, 10}, {4, 0x7B}, {5, 0x01}, {6, 0x2F}, {7, 0x01}, {23, 0x02}, {24, 0x01}}
+        QTest::newRow("16-bit fields")
+            << 0 << false << L{{0, 10}, {4, 0x7B}, {5, 0x01}, {6, 0x2F}, {7, 0x01}, {23, 0x02}, {24, 0x01}}
             << "up=0/258 down=- cur=0 len=0.0m bal=0/100 stage=10 m=0/0 ang=379/303 emg=0 spasm=0 "
                "game=0:0/0/100/379 fast=0/0 sample=0/0";
         // Catches bytes above 127 read as negative numbers.
-        QTest::newRow("bytes above 127") << 1 << false << L{{2, 200}, {6, 0xFF}, {7, 0xFF}, {25, 0x80}, {26, 0x80}}
+        QTest::newRow("bytes above 127")
+            << 1 << false << L{{2, 200}, {6, 0xFF}, {7, 0xFF}, {25, 0x80}, {26, 0x80}}
             << "up=- down=200/32896 cur=100 len=0.0m bal=100/0 stage=0 m=0/0 ang=0/65535 emg=0 spasm=0 "
                "game=100:30/100/0/0 fast=100/200 sample=0/0";
         // Catches any value but 1 taken as an emergency or a spasm.
-        QTest::newRow("flags are 1 only") << 1 << false << L{{18, 2}, {19, 255}}
+        QTest::newRow("flags are 1 only")
+            << 1 << false << L{{18, 2}, {19, 255}}
             << "up=- down=0/0 cur=0 len=0.0m bal=100/0 stage=0 m=0/0 ang=0/0 emg=0 spasm=0 "
                "game=0:0/100/0/0 fast=0/0 sample=0/0";
-        QTest::newRow("emergency and spasm") << 1 << false << L{{18, 1}, {19, 1}}
+        QTest::newRow("emergency and spasm")
+            << 1 << false << L{{18, 1}, {19, 1}}
             << "up=- down=0/0 cur=0 len=0.0m bal=100/0 stage=0 m=0/0 ang=0/0 emg=1 spasm=1 "
                "game=0:0/100/0/0 fast=0/0 sample=0/0";
         // Catches an unknown limb showing values it does not have.
-        QTest::newRow("unknown limb shows nothing") << 7 << false << L{{2, 120}, {3, 5}, {14, 100}}
+        QTest::newRow("unknown limb shows nothing")
+            << 7 << false << L{{2, 120}, {3, 5}, {14, 100}}
             << "up=- down=- cur=0 len= bal=- stage=0 m=60/0 ang=0/0 emg=0 spasm=0 "
                "game=0:0/0/0/0 fast=120/120 sample=0/0";
     }
@@ -242,7 +257,8 @@ private slots:
     // The motion block reaches the FES boxes as record bytes 3, 2, 5, 4, 7, 6, 1.
     void motionBlockInTheOrderOfTheFesLink()
     {
-        const QByteArray frame = liveFrame({{1, 0x11}, {2, 0x22}, {3, 0x33}, {4, 0x44}, {5, 0x55}, {6, 0x66}, {7, 0x77}});
+        const QByteArray frame =
+            liveFrame({{1, 0x11}, {2, 0x22}, {3, 0x33}, {4, 0x44}, {5, 0x55}, {6, 0x66}, {7, 0x77}});
         const LiveRecord record = LiveDataDecoder::decode(frame, 2, false);
         QCOMPARE(record.motionBlock.size(), LiveDataDecoder::kMotionBlockSize);
         // Catches the block reordered twice, once here and once by the FES link.
@@ -280,8 +296,8 @@ private slots:
         QTest::newRow("the count restarts after opening") << times(120, 82) << false << QList<int>{41, 82} << 0;
         QTest::newRow("99 is not fast") << times(99, 100) << false << QList<int>{} << 0;
         // Catches a slow record only pausing the count instead of restarting it.
-        QTest::newRow("a slow record restarts the count") << times(100, 40) + QList<int>{0} + times(100, 41)
-                                                           << false << QList<int>{82} << 0;
+        QTest::newRow("a slow record restarts the count")
+            << times(100, 40) + QList<int>{0} + times(100, 41) << false << QList<int>{82} << 0;
         // Catches a second prompt over an open one.
         QTest::newRow("no second prompt while open") << times(255, 500) << true << QList<int>{} << 41;
     }
@@ -316,10 +332,11 @@ private slots:
         QTest::newRow("stage 1 after show is no notice") << QList<int>{1, 1} << false << QStringList{};
         // Catches the first notice saying "switching" and repeats shown again.
         QTest::newRow("first notice, then switches")
-            << QList<int>{0, 0, 1, 1, 10, 9, 7, 5}
-            << false
-            << QStringList{"被动>被动", "模式切换中>主动", "模式切换中>主被动", "模式切换中>主动", "模式切换中>主被动", "模式切换中>"};
-        QTest::newRow("showing the page starts over") << QList<int>{10, 0} << true << QStringList{"被动>主被动", "模式切换中>被动"};
+            << QList<int>{0, 0, 1, 1, 10, 9, 7, 5} << false
+            << QStringList{"被动>被动",       "模式切换中>主动",   "模式切换中>主被动",
+                           "模式切换中>主动", "模式切换中>主被动", "模式切换中>"};
+        QTest::newRow("showing the page starts over")
+            << QList<int>{10, 0} << true << QStringList{"被动>主被动", "模式切换中>被动"};
     }
 
     void stageNotices()
@@ -355,15 +372,16 @@ private slots:
 
     void spasmSeries_data()
     {
-        QTest::addColumn<int>("direction");   // shown when the series starts
-        QTest::addColumn<int>("resetAfter");  // page shown again after this many spasms (0: never)
+        QTest::addColumn<int>("direction");  // shown when the series starts
+        QTest::addColumn<int>("resetAfter"); // page shown again after this many spasms (0: never)
         QTest::addColumn<int>("spasms");
         QTest::addColumn<QStringList>("steps"); // count:held:shown, "stop" on the last of a series
         // Catches the direction not turning round, or the stop coming at the wrong spasm.
         QTest::newRow("from forward, the third stops") << 1 << 0 << 3 << QStringList{"1:0:0", "2:1:1", "3:0:0 stop"};
         QTest::newRow("from backward") << 0 << 0 << 3 << QStringList{"1:1:1", "2:0:0", "3:1:1 stop"};
         // Catches the count going on past the stop.
-        QTest::newRow("a new series after the stop") << 1 << 0 << 4 << QStringList{"1:0:0", "2:1:1", "3:0:0 stop", "1:1:1"};
+        QTest::newRow("a new series after the stop")
+            << 1 << 0 << 4 << QStringList{"1:0:0", "2:1:1", "3:0:0 stop", "1:1:1"};
         QTest::newRow("showing the page starts over") << 1 << 2 << 3 << QStringList{"1:0:0", "2:1:1", "1:0:0"};
     }
 
@@ -377,7 +395,10 @@ private slots:
         QStringList seen;
         for (int i = 1; i <= spasms; ++i) {
             const SpasmSeries::Step step = series.spasm(uint8_t(direction));
-            seen << QStringLiteral("%1:%2:%3%4").arg(step.count).arg(step.heldDirection).arg(step.shownDirection)
+            seen << QStringLiteral("%1:%2:%3%4")
+                        .arg(step.count)
+                        .arg(step.heldDirection)
+                        .arg(step.shownDirection)
                         .arg(step.stopsTraining ? QStringLiteral(" stop") : QString());
             direction = step.shownDirection;
             if (i == resetAfter)

@@ -117,22 +117,33 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<int>("expected");
         QTest::addColumn<bool>("torqueAccepts");
-        QTest::newRow("right") << kAnna << "anna" << "secret" << int(OperatorAccount::Accepted) << true;
-        QTest::newRow("user right, password wrong") << kAnna << "anna" << "wrong" << int(OperatorAccount::WrongPassword) << false;
-        QTest::newRow("both wrong") << kAnna << "bob" << "wrong" << int(OperatorAccount::WrongUserName) << false;
-        QTest::newRow("user name in other case") << kAnna << "Anna" << "secret" << int(OperatorAccount::WrongUserName) << true;
+        QTest::newRow("right") << kAnna << "anna"
+                               << "secret" << int(OperatorAccount::Accepted) << true;
+        QTest::newRow("user right, password wrong") << kAnna << "anna"
+                                                    << "wrong" << int(OperatorAccount::WrongPassword) << false;
+        QTest::newRow("both wrong") << kAnna << "bob"
+                                    << "wrong" << int(OperatorAccount::WrongUserName) << false;
+        QTest::newRow("user name in other case") << kAnna << "Anna"
+                                                 << "secret" << int(OperatorAccount::WrongUserName) << true;
         // Catches empty fields let in when no account file exists.
-        QTest::newRow("missing file, empty fields") << QByteArray() << "" << "" << int(OperatorAccount::WrongUserName) << false;
-        QTest::newRow("missing file, built-in account") << QByteArray() << "zenk" << "482915" << int(OperatorAccount::Accepted) << true;
+        QTest::newRow("missing file, empty fields") << QByteArray() << ""
+                                                    << "" << int(OperatorAccount::WrongUserName) << false;
+        QTest::newRow("missing file, built-in account") << QByteArray() << "zenk"
+                                                        << "482915" << int(OperatorAccount::Accepted) << true;
         // Catches an account file without a user name letting empty fields in.
-        QTest::newRow("no user name, empty fields") << QByteArray("[General]\npassword=\n") << "" << "" << int(OperatorAccount::WrongUserName) << false;
+        QTest::newRow("no user name, empty fields") << QByteArray("[General]\npassword=\n") << ""
+                                                    << "" << int(OperatorAccount::WrongUserName) << false;
         // Catches a stray password beside a missing user name taking the built-in one's place.
-        QTest::newRow("no user name, stray password") << QByteArray("[General]\npassword=abc\n") << "zenk" << "abc" << int(OperatorAccount::WrongPassword) << false;
+        QTest::newRow("no user name, stray password") << QByteArray("[General]\npassword=abc\n") << "zenk"
+                                                      << "abc" << int(OperatorAccount::WrongPassword) << false;
         // Catches a file cut short yielding its user name with an empty password (the second
         // reader of a file is not told that it did not parse).
-        QTest::newRow("file cut short") << kCutShort << "anna" << "" << int(OperatorAccount::WrongUserName) << false;
-        QTest::newRow("not an ini file") << QByteArray("\x01\x02\xff\xfe=\n=\n", 8) << "zenk" << "482915" << int(OperatorAccount::Accepted) << true;
-        QTest::newRow("stored empty password") << QByteArray("[General]\nuserName=anna\npassword=\n") << "anna" << "" << int(OperatorAccount::Accepted) << true;
+        QTest::newRow("file cut short") << kCutShort << "anna"
+                                        << "" << int(OperatorAccount::WrongUserName) << false;
+        QTest::newRow("not an ini file") << QByteArray("\x01\x02\xff\xfe=\n=\n", 8) << "zenk"
+                                         << "482915" << int(OperatorAccount::Accepted) << true;
+        QTest::newRow("stored empty password") << QByteArray("[General]\nuserName=anna\npassword=\n") << "anna"
+                                               << "" << int(OperatorAccount::Accepted) << true;
     }
 
     // Only the first wrong field shows its tip, the dialog ends with 1 only for the account in
@@ -215,11 +226,23 @@ private slots:
         QTest::addColumn<QString>("userAfter");
         QTest::addColumn<QString>("passwordAfter");
         const QByteArray old("[General]\nuserName=old\npassword=oldpw\n");
-        QTest::newRow("nothing remembered, ticked") << QByteArray() << true << "secret" << "" << "anna" << "secret";
-        QTest::newRow("ticked") << old << true << "secret" << "old" << "anna" << "secret";
+        QTest::newRow("nothing remembered, ticked") << QByteArray() << true << "secret"
+                                                    << ""
+                                                    << "anna"
+                                                    << "secret";
+        QTest::newRow("ticked") << old << true << "secret"
+                                << "old"
+                                << "anna"
+                                << "secret";
         // Catches the remember file written although the choice was unticked.
-        QTest::newRow("unticked keeps the old file") << old << false << "secret" << "old" << "old" << "oldpw";
-        QTest::newRow("failed login keeps the old file") << old << true << "wrong" << "old" << "old" << "oldpw";
+        QTest::newRow("unticked keeps the old file") << old << false << "secret"
+                                                     << "old"
+                                                     << "old"
+                                                     << "oldpw";
+        QTest::newRow("failed login keeps the old file") << old << true << "wrong"
+                                                         << "old"
+                                                         << "old"
+                                                         << "oldpw";
     }
 
     // The form starts with what the remember file holds, and only a successful login with the
@@ -268,30 +291,64 @@ private slots:
         QTest::addColumn<QString>("userAfter");
         QTest::addColumn<QString>("passwordAfter");
         const QString special = QStringLiteral(" a;b=c,d%é \"q\" ");
-        QTest::newRow("wrong old, matching new") << kAnna << "" << "nope" << "n1" << "n1" << int(OperatorAccount::WrongOld)
-                                                 << "原密码输入错误" << "anna" << "secret";
-        QTest::newRow("new fields differ") << kAnna << "" << "secret" << "n1" << "n2" << int(OperatorAccount::Mismatch)
-                                           << "两次输入的密码不同" << "anna" << "secret";
-        QTest::newRow("changed") << kAnna << "" << "secret" << "n1" << "n1" << int(OperatorAccount::Changed)
-                                 << "密码更新成功" << "anna" << "n1";
-        QTest::newRow("empty new password") << kAnna << "" << "secret" << "" << "" << int(OperatorAccount::Changed)
-                                            << "密码更新成功" << "anna" << "";
+        QTest::newRow("wrong old, matching new") << kAnna << ""
+                                                 << "nope"
+                                                 << "n1"
+                                                 << "n1" << int(OperatorAccount::WrongOld) << "原密码输入错误"
+                                                 << "anna"
+                                                 << "secret";
+        QTest::newRow("new fields differ") << kAnna << ""
+                                           << "secret"
+                                           << "n1"
+                                           << "n2" << int(OperatorAccount::Mismatch) << "两次输入的密码不同"
+                                           << "anna"
+                                           << "secret";
+        QTest::newRow("changed") << kAnna << ""
+                                 << "secret"
+                                 << "n1"
+                                 << "n1" << int(OperatorAccount::Changed) << "密码更新成功"
+                                 << "anna"
+                                 << "n1";
+        QTest::newRow("empty new password") << kAnna << ""
+                                            << "secret"
+                                            << ""
+                                            << "" << int(OperatorAccount::Changed) << "密码更新成功"
+                                            << "anna"
+                                            << "";
         // Catches a hand-written file format that mangles quotes, separators or spaces.
-        QTest::newRow("every character kept") << kAnna << "" << "secret" << special << special
-                                              << int(OperatorAccount::Changed) << "密码更新成功" << "anna" << special;
+        QTest::newRow("every character kept")
+            << kAnna << ""
+            << "secret" << special << special << int(OperatorAccount::Changed) << "密码更新成功"
+            << "anna" << special;
         // Catches a change under the built-in account that the next read loses again.
-        QTest::newRow("built-in account changed") << QByteArray() << "" << "482915" << "n1" << "n1"
-                                                  << int(OperatorAccount::Changed) << "密码更新成功" << "zenk" << "n1";
+        QTest::newRow("built-in account changed") << QByteArray() << ""
+                                                  << "482915"
+                                                  << "n1"
+                                                  << "n1" << int(OperatorAccount::Changed) << "密码更新成功"
+                                                  << "zenk"
+                                                  << "n1";
         // Catches the empty old password accepted when no file exists.
-        QTest::newRow("no file, empty old") << QByteArray() << "" << "" << "n1" << "n1" << int(OperatorAccount::WrongOld)
-                                            << "原密码输入错误" << "zenk" << "482915";
+        QTest::newRow("no file, empty old") << QByteArray() << ""
+                                            << ""
+                                            << "n1"
+                                            << "n1" << int(OperatorAccount::WrongOld) << "原密码输入错误"
+                                            << "zenk"
+                                            << "482915";
         // Catches a write into an unwritable folder reported as a success.
-        QTest::newRow("conf folder is a file") << QByteArray() << "conf is a file" << "482915" << "n1" << "n1"
-                                               << int(OperatorAccount::WriteFailed) << "密码保存失败，请检查配置文件夹"
-                                               << "zenk" << "482915";
-        QTest::newRow("ini file is a folder") << QByteArray() << "ini is a folder" << "482915" << "n1" << "n1"
-                                              << int(OperatorAccount::WriteFailed) << "密码保存失败，请检查配置文件夹"
-                                              << "zenk" << "482915";
+        QTest::newRow("conf folder is a file")
+            << QByteArray() << "conf is a file"
+            << "482915"
+            << "n1"
+            << "n1" << int(OperatorAccount::WriteFailed) << "密码保存失败，请检查配置文件夹"
+            << "zenk"
+            << "482915";
+        QTest::newRow("ini file is a folder")
+            << QByteArray() << "ini is a folder"
+            << "482915"
+            << "n1"
+            << "n1" << int(OperatorAccount::WriteFailed) << "密码保存失败，请检查配置文件夹"
+            << "zenk"
+            << "482915";
     }
 
     // The change checks the old password, then the two new fields, and reports a failed write;
@@ -329,7 +386,8 @@ private slots:
         QTest::newRow("changed account") << kAnna << "" << true << "密码重置成功";
         QTest::newRow("file cut short") << kCutShort << "" << true << "密码重置成功";
         // Catches a reset into an unwritable folder reported as a success.
-        QTest::newRow("conf folder is a file") << QByteArray() << "conf is a file" << false << "密码重置失败，请检查配置文件夹";
+        QTest::newRow("conf folder is a file")
+            << QByteArray() << "conf is a file" << false << "密码重置失败，请检查配置文件夹";
     }
 
     // The reset writes the built-in account into a file that then parses.
@@ -353,21 +411,26 @@ private slots:
         QCOMPARE(file.value(QStringLiteral("userName")).toString(), QStringLiteral("zenk"));
         // The built-in password is stored as a key, never as it is typed.
         QVERIFY(!file.contains(QStringLiteral("password")));
-        QVERIFY(OperatorAccount::matchesPasswordKey(file.value(QStringLiteral("passwordKey")).toString(), QStringLiteral("482915")));
+        QVERIFY(OperatorAccount::matchesPasswordKey(file.value(QStringLiteral("passwordKey")).toString(),
+                                                    QStringLiteral("482915")));
     }
 
     void storedPasswordIsASaltedKey_data()
     {
-        QTest::addColumn<QByteArray>("ini"); // null: no file
-        QTest::addColumn<QString>("action"); // login, wrong login, change, reset
+        QTest::addColumn<QByteArray>("ini");   // null: no file
+        QTest::addColumn<QString>("action");   // login, wrong login, change, reset
         QTest::addColumn<QString>("password"); // the password in force afterwards
         QTest::addColumn<bool>("keyStored");
         // Catches the plain password left in the file after a correct login.
-        QTest::newRow("plain password upgraded at login") << kAnna << "login" << "secret" << true;
+        QTest::newRow("plain password upgraded at login") << kAnna << "login"
+                                                          << "secret" << true;
         // Catches a wrong password written into the file.
-        QTest::newRow("wrong login leaves the file") << kAnna << "wrong login" << "secret" << false;
-        QTest::newRow("change stores a key") << kAnna << "change" << "n1" << true;
-        QTest::newRow("reset stores a key") << kAnna << "reset" << "482915" << true;
+        QTest::newRow("wrong login leaves the file") << kAnna << "wrong login"
+                                                     << "secret" << false;
+        QTest::newRow("change stores a key") << kAnna << "change"
+                                             << "n1" << true;
+        QTest::newRow("reset stores a key") << kAnna << "reset"
+                                            << "482915" << true;
     }
 
     // The password is stored as a PBKDF2 key under a random salt; an older plain file still lets
@@ -410,7 +473,8 @@ private slots:
         // Each check below derives a key: they stay few.
         const OperatorAccount reread;
         QCOMPARE(reread.source(), OperatorAccount::StoredAccount);
-        QCOMPARE(reread.checkLogin(action == QLatin1String("reset") ? QStringLiteral("zenk") : QStringLiteral("anna"), password),
+        QCOMPARE(reread.checkLogin(action == QLatin1String("reset") ? QStringLiteral("zenk") : QStringLiteral("anna"),
+                                   password),
                  OperatorAccount::Accepted);
         QVERIFY(!reread.checkPassword(password + QLatin1Char('x')));
     }
@@ -425,11 +489,13 @@ private slots:
         QTest::newRow("not an ini file") << QByteArray("\x01\x02\xff\xfe", 4) << "" << true;
         QTest::newRow("ini is a folder") << QByteArray() << "ini is a folder" << true;
         // Catches a damaged key locking everyone out: the built-in account is the way back.
-        QTest::newRow("damaged key") << QByteArray("[General]\nuserName=anna\npasswordKey=pbkdf2-sha256:100000:AAAA:AAAA\n")
+        QTest::newRow("damaged key") << QByteArray(
+            "[General]\nuserName=anna\npasswordKey=pbkdf2-sha256:100000:AAAA:AAAA\n")
                                      << "" << true;
         // Catches a key that asks for billions of rounds hanging the login.
-        QTest::newRow("absurd rounds") << QByteArray("[General]\nuserName=anna\npasswordKey=pbkdf2-sha256:2000000000:"
-                                                     "AAAAAAAAAAAAAAAAAAAAAA==:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=\n")
+        QTest::newRow("absurd rounds") << QByteArray(
+            "[General]\nuserName=anna\npasswordKey=pbkdf2-sha256:2000000000:"
+            "AAAAAAAAAAAAAAAAAAAAAA==:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=\n")
                                        << "" << true;
     }
 
@@ -449,8 +515,10 @@ private slots:
         auto *notice = child<QLabel>(login.get(), "builtInAccountTips_Label");
         QCOMPARE(notice->isVisible(), builtIn);
         QCOMPARE(notice->text(), QStringLiteral("账户文件缺失或无法读取，正在使用内置账户"));
-        child<QLineEdit>(login.get(), "userName_LineEdit")->setText(builtIn ? QStringLiteral("zenk") : QStringLiteral("anna"));
-        child<QLineEdit>(login.get(), "password_LineEdit")->setText(builtIn ? QStringLiteral("482915") : QStringLiteral("secret"));
+        child<QLineEdit>(login.get(), "userName_LineEdit")
+            ->setText(builtIn ? QStringLiteral("zenk") : QStringLiteral("anna"));
+        child<QLineEdit>(login.get(), "password_LineEdit")
+            ->setText(builtIn ? QStringLiteral("482915") : QStringLiteral("secret"));
         child<QPushButton>(login.get(), "confirm_Btn")->click();
         QCOMPARE(login->result(), 1);
     }
@@ -477,15 +545,17 @@ private slots:
         if (file == kRememberFile || action == QLatin1String("login"))
             QVERIFY(m_dir->write(kAccountFile, kAnna));
         if (existing) {
-            QVERIFY(m_dir->write(file, file == kRememberFile ? QByteArray("[General]\nuserName=anna\npassword=secret\n") : kAnna));
-            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                                    | QFileDevice::ReadOther));
+            QVERIFY(m_dir->write(file, file == kRememberFile ? QByteArray("[General]\nuserName=anna\npassword=secret\n")
+                                                             : kAnna));
+            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                    | QFileDevice::ReadGroup | QFileDevice::ReadOther));
         }
         QStringList events;
         std::unique_ptr<LoginWidget> login;
         if (action == QLatin1String("change")) {
-            QCOMPARE(OperatorAccount().changePassword(QStringLiteral("482915"), QStringLiteral("n1"), QStringLiteral("n1")),
-                     OperatorAccount::Changed);
+            QCOMPARE(
+                OperatorAccount().changePassword(QStringLiteral("482915"), QStringLiteral("n1"), QStringLiteral("n1")),
+                OperatorAccount::Changed);
         } else if (action == QLatin1String("reset")) {
             QVERIFY(OperatorAccount().reset());
         } else if (action == QLatin1String("open")) {
@@ -595,8 +665,12 @@ private slots:
         QTest::addColumn<QString>("logo");
         QTest::addColumn<QString>("family");
         QTest::addColumn<QString>("title");
-        QTest::newRow("Chinese") << int(Chinese_E) << "border-image: url(:/DependFile/Source/login/company.png);" << "黑体" << "登录";
-        QTest::newRow("English") << int(English_E) << "border-image: url(:/DependFile/Source/login/company_En.png);" << "Arial" << "Login";
+        QTest::newRow("Chinese") << int(Chinese_E) << "border-image: url(:/DependFile/Source/login/company.png);"
+                                 << "黑体"
+                                 << "登录";
+        QTest::newRow("English") << int(English_E) << "border-image: url(:/DependFile/Source/login/company_En.png);"
+                                 << "Arial"
+                                 << "Login";
     }
 
     // Showing picks the logo and font of the language; a language change translates the form

@@ -53,7 +53,10 @@ private:
     }
     QString shownPage() const { return child<QStackedWidget>("stackedWidget")->currentWidget()->objectName(); }
     QString title() const { return child<QLabel>("title_Label")->text(); }
-    bool backShown() const { return !child<QPushButton>("back1_Btn")->isHidden() && !child<QPushButton>("back2_Btn")->isHidden(); }
+    bool backShown() const
+    {
+        return !child<QPushButton>("back1_Btn")->isHidden() && !child<QPushButton>("back2_Btn")->isHidden();
+    }
     static void request(int page) { MainWindowPageControl::getInstance()->setCurrentPage(E_PAGENAME(page)); }
     static int currentPage() { return MainWindowPageControl::getInstance()->getCurrentPage(); }
     QImage wifiIcon() const { return child<QLabel>("wifiSignal_Label")->pixmap(Qt::ReturnByValue).toImage(); }
@@ -104,18 +107,29 @@ private slots:
         QTest::addColumn<int>("fesFlag"); // -1: as page "before" left it
         QTest::addColumn<int>("fesType"); // -1: not the FES page
         // Each row catches a page shown in the wrong place or with the wrong title bar.
-        QTest::newRow("0 main page") << 2 << 0 << "Main_Page" << "功能选择" << true << -1 << -1;
-        QTest::newRow("1 training hides back") << 2 << 1 << "userMsg_Page" << "" << false << -1 << -1;
-        QTest::newRow("2 patients") << 0 << 2 << "userMsg_Page" << "用户管理" << true << -1 << -1;
-        QTest::newRow("3 settings") << 0 << 3 << "setting_Page" << "软件设置" << true << -1 << -1;
-        QTest::newRow("4 cycling clears the FES flag") << 6 << 4 << "FESCar_Page" << "模式选择" << true << 0 << -1;
-        QTest::newRow("5 pure stimulation") << 6 << 5 << "FES_Page" << "FES参数" << true << 0 << 0;
-        QTest::newRow("6 cycling with FES sets the flag") << 4 << 6 << "FESCar_Page" << "踏车参数" << true << 1 << -1;
-        QTest::newRow("7 FES cycling keeps hidden back") << 1 << 7 << "FES_Page" << "FES踏车训练" << false << -1 << 1;
-        QTest::newRow("7 FES cycling keeps shown back") << 6 << 7 << "FES_Page" << "FES踏车训练" << true << 1 << 1;
-        QTest::newRow("8 parameters") << 4 << 8 << "trainParam_Page" << "参数设置" << true << -1 << -1;
+        QTest::newRow("0 main page") << 2 << 0 << "Main_Page"
+                                     << "功能选择" << true << -1 << -1;
+        QTest::newRow("1 training hides back") << 2 << 1 << "userMsg_Page"
+                                               << "" << false << -1 << -1;
+        QTest::newRow("2 patients") << 0 << 2 << "userMsg_Page"
+                                    << "用户管理" << true << -1 << -1;
+        QTest::newRow("3 settings") << 0 << 3 << "setting_Page"
+                                    << "软件设置" << true << -1 << -1;
+        QTest::newRow("4 cycling clears the FES flag") << 6 << 4 << "FESCar_Page"
+                                                       << "模式选择" << true << 0 << -1;
+        QTest::newRow("5 pure stimulation") << 6 << 5 << "FES_Page"
+                                            << "FES参数" << true << 0 << 0;
+        QTest::newRow("6 cycling with FES sets the flag") << 4 << 6 << "FESCar_Page"
+                                                          << "踏车参数" << true << 1 << -1;
+        QTest::newRow("7 FES cycling keeps hidden back") << 1 << 7 << "FES_Page"
+                                                         << "FES踏车训练" << false << -1 << 1;
+        QTest::newRow("7 FES cycling keeps shown back") << 6 << 7 << "FES_Page"
+                                                        << "FES踏车训练" << true << 1 << 1;
+        QTest::newRow("8 parameters") << 4 << 8 << "trainParam_Page"
+                                      << "参数设置" << true << -1 << -1;
         // Catches a value beyond the table switching a page or keeping the old title.
-        QTest::newRow("9 switches nothing") << 3 << 9 << "setting_Page" << "" << true << -1 << -1;
+        QTest::newRow("9 switches nothing") << 3 << 9 << "setting_Page"
+                                            << "" << true << -1 << -1;
     }
 
     void switchingShowsThePageAndItsTitle()
@@ -251,7 +265,9 @@ private slots:
         child<QToolButton>("shutDown_Btn")->click();
         QMessageBox *box = nullptr;
         for (QWidget *window : QApplication::topLevelWidgets())
-            box = window->objectName() == QLatin1String("quit_MessageBox") && window->isVisible() ? qobject_cast<QMessageBox *>(window) : box;
+            box = window->objectName() == QLatin1String("quit_MessageBox") && window->isVisible()
+                      ? qobject_cast<QMessageBox *>(window)
+                      : box;
         QVERIFY(box);
         QVERIFY(!box->informativeText().isEmpty());
         QVERIFY(!quits([box] { box->findChild<QPushButton *>(QStringLiteral("cancelQuit_Btn"))->click(); }, 300));
@@ -301,8 +317,10 @@ private slots:
         QTest::newRow("other") << 2 << int(TrainingPage_E) << true << int(TrainingPage_E);
         // Catches a game given up that reports after all bringing the training page over the
         // mode page, and its end then leaving the mode page.
-        QTest::newRow("runs with no training waiting") << 1 << int(BicycleModePage_E) << false << int(BicycleModePage_E);
-        QTest::newRow("ends with no training waiting") << 0 << int(BicycleModePage_E) << false << int(BicycleModePage_E);
+        QTest::newRow("runs with no training waiting")
+            << 1 << int(BicycleModePage_E) << false << int(BicycleModePage_E);
+        QTest::newRow("ends with no training waiting")
+            << 0 << int(BicycleModePage_E) << false << int(BicycleModePage_E);
     }
 
     void gameStateMovesTheTrainingPage()
@@ -334,7 +352,8 @@ private slots:
         QVERIFY(m_window->modePage()->fesMode());
         request(TrainParamPage_E);
         m_window->findChild<QWidget *>(QStringLiteral("trainParam_Page"))
-            ->findChild<QPushButton *>(QStringLiteral("confirm_Btn"))->click();
+            ->findChild<QPushButton *>(QStringLiteral("confirm_Btn"))
+            ->click();
         QCOMPARE(currentPage(), int(FesBicycleModePage_E));
         child<QPushButton>("next_Btn")->click();
         QCOMPARE(shownPage(), QStringLiteral("FES_Page"));

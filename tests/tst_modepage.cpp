@@ -86,7 +86,10 @@ private:
     }
     QPushButton *button(const QString &name) const { return child<QPushButton>(qPrintable(name)); }
     template<typename T>
-    T *dialog() const { return m_page->findChild<T *>(); }
+    T *dialog() const
+    {
+        return m_page->findChild<T *>();
+    }
     void reshow()
     {
         m_page->hide();
@@ -116,8 +119,8 @@ private:
     static int patient() { return int(CurrentUserData::getInstance()->getCurrentPatientMsg().ID); }
     static QList<int> fields(const ST_TrainParam &p)
     {
-        return {p.ID, p.trainLimp, p.trainMode, p.trainTime, p.trainResistance, p.trainSpeed, p.trainDirection,
-                p.spasmProtect, p.spasmLevel, p.gameID};
+        return {p.ID,         p.trainLimp,      p.trainMode,    p.trainTime,  p.trainResistance,
+                p.trainSpeed, p.trainDirection, p.spasmProtect, p.spasmLevel, p.gameID};
     }
     // The simulated trainer's motor, from its status line.
     bool motorStopped()
@@ -127,7 +130,8 @@ private:
         if (!QTest::qWaitFor([&] { return m_trainer->countLines(QStringLiteral("status:")) > before; }, 3000))
             return false;
         const QStringList status = m_trainer->lines().filter(QStringLiteral("status:"));
-        return status.last().contains(QStringLiteral("state=stopped")) && status.last().contains(QStringLiteral(" upper=0 lower=0 "));
+        return status.last().contains(QStringLiteral("state=stopped"))
+               && status.last().contains(QStringLiteral(" upper=0 lower=0 "));
     }
 
 private slots:
@@ -191,7 +195,8 @@ private slots:
         question->on_confirm_Btn_clicked();
         mode->findChild<VerticalToHorizonDialog *>()->on_confirm_Btn_clicked();
         GameDisplayPage *training = window.trainingPage();
-        QTRY_VERIFY2_WITH_TIMEOUT(training->isVisible(), "the started game reports running and the training page comes up", 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(training->isVisible(),
+                                  "the started game reports running and the training page comes up", 10000);
         QTRY_VERIFY_WITH_TIMEOUT(training->session().isTrainerAnswering(), 3000);
         training->findChild<QPushButton *>(QStringLiteral("start_Btn"))->click();
         QTRY_VERIFY2_WITH_TIMEOUT(m_trainer->hasLine(QStringLiteral("rx start limb=0 mode=10 speed=5 resistance=10")),
@@ -205,7 +210,8 @@ private slots:
         QCOMPARE(training->trainReport().name, QStringLiteral("zenk"));
         report->on_noSave_Btn_clicked();
         report->findChild<DiscardReportDialog *>()->on_confirm_Btn_clicked();
-        QTRY_VERIFY2_WITH_TIMEOUT(!training->isVisible(), "the game answers the close and the training page goes", 5000);
+        QTRY_VERIFY2_WITH_TIMEOUT(!training->isVisible(), "the game answers the close and the training page goes",
+                                  5000);
     }
 
     // Catches a training stored under the default patient without a word: the page names the
@@ -260,19 +266,23 @@ private slots:
         QTest::addColumn<bool>("received");
         QTest::addColumn<QByteArray>("record");
         // Catches the two-limb passive code: upper and lower limb with passive is 4, not 0.
-        QTest::newRow("upper and lower, passive") << "upDownLimp_Button" << "passive1_Button" << false
-                                                  << hexBytes("00 02 04 01 02 00 00 00 01 0a 05 00 14");
+        QTest::newRow("upper and lower, passive")
+            << "upDownLimp_Button"
+            << "passive1_Button" << false << hexBytes("00 02 04 01 02 00 00 00 01 0a 05 00 14");
         // Catches the two-limb active/passive code 7.
-        QTest::newRow("upper and lower, active/passive") << "upDownLimp_Button" << "activePassive1_Button" << false
-                                                         << hexBytes("00 02 07 01 02 00 00 00 01 0a 05 00 14");
+        QTest::newRow("upper and lower, active/passive")
+            << "upDownLimp_Button"
+            << "activePassive1_Button" << false << hexBytes("00 02 07 01 02 00 00 00 01 0a 05 00 14");
         // Catches the single-limb active/passive code 10, and a record without the page's own
         // defaults (20 min, 10 r/min, resistance 5, forward, protection on, level 2).
-        QTest::newRow("horizontal, active/passive") << "upLimp_Button" << "activePassive1_Button" << false
-                                                    << hexBytes("00 00 0a 01 02 00 00 00 01 0a 05 00 14");
+        QTest::newRow("horizontal, active/passive")
+            << "upLimp_Button"
+            << "activePassive1_Button" << false << hexBytes("00 00 0a 01 02 00 00 00 01 0a 05 00 14");
         // Catches received parameters missing from the record, or the received record's other
         // bytes (command, torque, spasm direction) leaking into it.
-        QTest::newRow("vertical, active, received") << "verticalUpLimp_Button" << "active1_Button" << true
-                                                    << hexBytes("00 03 01 00 03 00 00 00 00 0c 07 00 05");
+        QTest::newRow("vertical, active, received")
+            << "verticalUpLimp_Button"
+            << "active1_Button" << true << hexBytes("00 03 01 00 03 00 00 00 00 0c 07 00 05");
     }
 
     void startHandsOnTheRecord()
@@ -377,30 +387,39 @@ private slots:
         QTest::addColumn<QString>("logged");
         const QList<int> asStored{30, 8, 15, 0, 0, 3};
         // Catches mode 4 not checking passive, and game ID 2 not selecting the second game.
-        QTest::newRow("in range") << "" << 0 << "upLimp_Button" << "passive1_Button" << 1 << asStored << "";
+        QTest::newRow("in range") << "" << 0 << "upLimp_Button"
+                                  << "passive1_Button" << 1 << asStored << "";
         // One row per field: catches a stored value outside the page's ranges reaching the page
         // or the trainer instead of the page's default.
-        QTest::newRow("limb 9") << "trainLimp" << 9 << "upLimp_Button" << "passive1_Button" << 1 << asStored
-                                << "导入处方：trainLimp = 9 超出范围，改用 0";
-        QTest::newRow("mode 99") << "trainMode" << 99 << "upLimp_Button" << "activePassive1_Button" << 1 << asStored
+        QTest::newRow("limb 9") << "trainLimp" << 9 << "upLimp_Button"
+                                << "passive1_Button" << 1 << asStored << "导入处方：trainLimp = 9 超出范围，改用 0";
+        QTest::newRow("mode 99") << "trainMode" << 99 << "upLimp_Button"
+                                 << "activePassive1_Button" << 1 << asStored
                                  << "导入处方：trainMode = 99 超出范围，改用 10";
-        QTest::newRow("time 0") << "trainTime" << 0 << "upLimp_Button" << "passive1_Button" << 1
-                                << QList<int>{20, 8, 15, 0, 0, 3} << "导入处方：trainTime = 0 超出范围，改用 20";
-        QTest::newRow("resistance 21") << "trainResistance" << 21 << "upLimp_Button" << "passive1_Button" << 1
-                                       << QList<int>{30, 5, 15, 0, 0, 3} << "导入处方：trainResistance = 21 超出范围，改用 5";
-        QTest::newRow("speed 200") << "trainSpeed" << 200 << "upLimp_Button" << "passive1_Button" << 1
-                                   << QList<int>{30, 8, 10, 0, 0, 3} << "导入处方：trainSpeed = 200 超出范围，改用 10";
-        QTest::newRow("direction 2") << "trainDirection" << 2 << "upLimp_Button" << "passive1_Button" << 1
-                                     << QList<int>{30, 8, 15, 1, 0, 3} << "导入处方：trainDirection = 2 超出范围，改用 1";
-        QTest::newRow("protection -1") << "spasmProtect" << -1 << "upLimp_Button" << "passive1_Button" << 1
-                                       << QList<int>{30, 8, 15, 0, 1, 3} << "导入处方：spasmProtect = -1 超出范围，改用 1";
-        QTest::newRow("level 7") << "spasmLevel" << 7 << "upLimp_Button" << "passive1_Button" << 1
-                                 << QList<int>{30, 8, 15, 0, 0, 2} << "导入处方：spasmLevel = 7 超出范围，改用 2";
-        QTest::newRow("game 7") << "gameID" << 7 << "upLimp_Button" << "passive1_Button" << 0 << asStored
-                                << "导入处方：gameID = 7 超出范围，改用 1";
+        QTest::newRow("time 0") << "trainTime" << 0 << "upLimp_Button"
+                                << "passive1_Button" << 1 << QList<int>{20, 8, 15, 0, 0, 3}
+                                << "导入处方：trainTime = 0 超出范围，改用 20";
+        QTest::newRow("resistance 21") << "trainResistance" << 21 << "upLimp_Button"
+                                       << "passive1_Button" << 1 << QList<int>{30, 5, 15, 0, 0, 3}
+                                       << "导入处方：trainResistance = 21 超出范围，改用 5";
+        QTest::newRow("speed 200") << "trainSpeed" << 200 << "upLimp_Button"
+                                   << "passive1_Button" << 1 << QList<int>{30, 8, 10, 0, 0, 3}
+                                   << "导入处方：trainSpeed = 200 超出范围，改用 10";
+        QTest::newRow("direction 2") << "trainDirection" << 2 << "upLimp_Button"
+                                     << "passive1_Button" << 1 << QList<int>{30, 8, 15, 1, 0, 3}
+                                     << "导入处方：trainDirection = 2 超出范围，改用 1";
+        QTest::newRow("protection -1") << "spasmProtect" << -1 << "upLimp_Button"
+                                       << "passive1_Button" << 1 << QList<int>{30, 8, 15, 0, 1, 3}
+                                       << "导入处方：spasmProtect = -1 超出范围，改用 1";
+        QTest::newRow("level 7") << "spasmLevel" << 7 << "upLimp_Button"
+                                 << "passive1_Button" << 1 << QList<int>{30, 8, 15, 0, 0, 2}
+                                 << "导入处方：spasmLevel = 7 超出范围，改用 2";
+        QTest::newRow("game 7") << "gameID" << 7 << "upLimp_Button"
+                                << "passive1_Button" << 0 << asStored << "导入处方：gameID = 7 超出范围，改用 1";
         // Catches a limb the plain variant does not show being checked out of sight.
-        QTest::newRow("limb 2 not shown") << "trainLimp" << 2 << "upLimp_Button" << "passive1_Button" << 1 << asStored
-                                          << "导入处方：trainLimp = 2 本页不可选，改用 0";
+        QTest::newRow("limb 2 not shown")
+            << "trainLimp" << 2 << "upLimp_Button"
+            << "passive1_Button" << 1 << asStored << "导入处方：trainLimp = 2 本页不可选，改用 0";
     }
 
     void importChecksEachValue()
@@ -425,8 +444,9 @@ private slots:
         QVERIFY(button(mode)->isChecked());
         QCOMPARE(m_page->gameIndex(), game);
         const ST_BicycleParam p = m_page->keptParam();
-        QCOMPARE((QList<int>{p.trainTime, p.trainResistance, p.trainSpeed, p.trainDirection, p.spasmProtect, p.spasmLevel}),
-                 kept);
+        QCOMPARE(
+            (QList<int>{p.trainTime, p.trainResistance, p.trainSpeed, p.trainDirection, p.spasmProtect, p.spasmLevel}),
+            kept);
         QCOMPARE(shown.count(), 1);
         QCOMPARE(bytesOf(shown.at(0).at(0).value<ST_BicycleParam>()), bytesOf(p));
     }
@@ -434,8 +454,8 @@ private slots:
     // Catches an import without a stored prescription changing the choice instead of saying so.
     void importWithoutPrescriptionSaysSo()
     {
-        QVERIFY(CDatabaseInterface::getInstance()->deleteRowTable(QStringLiteral("TrainParamTable"), QStringLiteral("ID"),
-                                                                   QString::number(patient())));
+        QVERIFY(CDatabaseInterface::getInstance()->deleteRowTable(QStringLiteral("TrainParamTable"),
+                                                                  QStringLiteral("ID"), QString::number(patient())));
         button(QStringLiteral("passive1_Button"))->setChecked(true);
         QSignalSpy shown(m_page.get(), &ArmOrLeg::signalBicycleParamChanged);
         m_page->on_importPrescription_Btn_clicked();
@@ -573,16 +593,19 @@ private slots:
         QVERIFY2(prompt->isVisible(), "the vertical limb asks for the crank to be turned upright");
         prompt->findChild<QPushButton *>(QStringLiteral("confirm_Btn"))->click();
         GameDisplayPage *training = window.trainingPage();
-        QTRY_VERIFY2_WITH_TIMEOUT(training->isVisible(), "the started game reports running and the training page comes up", 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(training->isVisible(),
+                                  "the started game reports running and the training page comes up", 10000);
         const QByteArray expected = hexBytes("00 03 01 01 03 00 00 00 00 0c 07 00 05");
         QCOMPARE(bytesOf(training->bicycleParam()).toHex(' '), expected.toHex(' '));
-        QCOMPARE(fields(GameControl::getInstance()->getTrainParam()), (QList<int>{patient(), 3, 1, 5, 7, 12, 0, 1, 3, 4}));
+        QCOMPARE(fields(GameControl::getInstance()->getTrainParam()),
+                 (QList<int>{patient(), 3, 1, 5, 7, 12, 0, 1, 3, 4}));
 
         QTRY_VERIFY_WITH_TIMEOUT(training->session().isTrainerAnswering(), 3000);
         training->findChild<QPushButton *>(QStringLiteral("start_Btn"))->click();
-        QTRY_VERIFY2_WITH_TIMEOUT(m_trainer->hasLine(QStringLiteral(
-                                      "rx start limb=3 mode=1 speed=12 resistance=7 direction=backward spasm=on/3 torque=0")),
-                                  qPrintable(m_trainer->output()), 3000);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            m_trainer->hasLine(
+                QStringLiteral("rx start limb=3 mode=1 speed=12 resistance=7 direction=backward spasm=on/3 torque=0")),
+            qPrintable(m_trainer->output()), 3000);
         training->findChild<QPushButton *>(QStringLiteral("stop_Btn"))->click();
         QVERIFY2(motorStopped(), qPrintable(m_trainer->output()));
 
@@ -597,7 +620,8 @@ private slots:
         QVERIFY(db->execQuery(QStringLiteral("select * from TrainParamTable where ID = ?"), {patient()}));
         QCOMPARE(db->getValuesSize(), 1);
         QCOMPARE(fields(variantMapToTrainParam(db->getValues(0, 1).value(0))), fields(prescription));
-        QTRY_VERIFY2_WITH_TIMEOUT(!training->isVisible(), "the game answers the close and the training page goes", 5000);
+        QTRY_VERIFY2_WITH_TIMEOUT(!training->isVisible(), "the game answers the close and the training page goes",
+                                  5000);
         QCOMPARE(stack->currentWidget()->objectName(), QStringLiteral("Main_Page"));
     }
 };

@@ -95,7 +95,8 @@ private slots:
         QTest::ignoreMessage(QtDebugMsg, "Scan finished!");
         fake->finish();
         QVERIFY(!dialog.ble()->isScanning());
-        QCOMPARE(lines(dialog), (QStringList{QStringLiteral("00:11:22:33:44:55"), QStringLiteral("0C:0D:0E:0F:10:11")}));
+        QCOMPARE(lines(dialog),
+                 (QStringList{QStringLiteral("00:11:22:33:44:55"), QStringLiteral("0C:0D:0E:0F:10:11")}));
 
         // A new scan starts from an empty list of devices, and replaces the lines when it finds some.
         QTest::ignoreMessage(QtDebugMsg, "Scanning.\n");
@@ -128,7 +129,8 @@ private slots:
     {
         QTest::addColumn<int>("error");
         QTest::addColumn<QString>("message");
-        QTest::newRow("powered off") << int(DeviceDiscoverySource::PoweredOffError) << QStringLiteral("The Bluetooth is powered off.");
+        QTest::newRow("powered off") << int(DeviceDiscoverySource::PoweredOffError)
+                                     << QStringLiteral("The Bluetooth is powered off.");
         QTest::newRow("input/output") << int(DeviceDiscoverySource::InputOutputError)
                                       << QStringLiteral("Writing or reading from the device resulted in an error.");
         QTest::newRow("other") << int(DeviceDiscoverySource::OtherError) << QString();

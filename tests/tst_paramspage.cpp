@@ -103,7 +103,8 @@ private slots:
         m_dir = std::make_unique<TestWorkDir>();
         QVERIFY(m_dir->isValid());
         for (const char *qm : {"Rotaflex_CN.qm", "Rotaflex_EN.qm"})
-            QVERIFY(QFile::copy(QStringLiteral(ROTAFLEX_RUN_DIR "/") + QLatin1String(qm), m_dir->filePath(QLatin1String(qm))));
+            QVERIFY(QFile::copy(QStringLiteral(ROTAFLEX_RUN_DIR "/") + QLatin1String(qm),
+                                m_dir->filePath(QLatin1String(qm))));
         m_trainer = std::make_unique<LoopbackTrainer>();
         QVERIFY(m_trainer->isBound());
         QVERIFY(m_dir->write(QStringLiteral("DependFile/ConfigFile/config.xml"), m_trainer->configXml().toUtf8()));
@@ -129,10 +130,11 @@ private slots:
         QTest::addColumn<int>("page");
         const PageSteps none = [](TrainingParamSetting *) {};
         // Catches defaults that differ from protection on, low, forward, 10 r/min, level 5, 20 min.
-        QTest::newRow("defaults") << false << none << QByteArray::fromHex("01 01 01 0a 05 14") << int(BicycleModePage_E);
+        QTest::newRow("defaults") << false << none << QByteArray::fromHex("01 01 01 0a 05 14")
+                                  << int(BicycleModePage_E);
         // Catches a save from the FES variant that returns to the plain mode page.
-        QTest::newRow("defaults from the FES variant") << true << none << QByteArray::fromHex("01 01 01 0a 05 14")
-                                                       << int(FesBicycleModePage_E);
+        QTest::newRow("defaults from the FES variant")
+            << true << none << QByteArray::fromHex("01 01 01 0a 05 14") << int(FesBicycleModePage_E);
         // Catches fields packed from the wrong control or at the wrong offset.
         QTest::newRow("choices") << false << PageSteps([](TrainingParamSetting *page) {
             page->findChild<QComboBox *>(QStringLiteral("trainTime1_ComboBox"))->setCurrentText(QStringLiteral("45"));
@@ -140,7 +142,8 @@ private slots:
             page->findChild<QComboBox *>(QStringLiteral("speed1_ComboBox"))->setCurrentText(QStringLiteral("25"));
             page->findChild<QPushButton *>(QStringLiteral("ACW1_Button"))->click();
             page->findChild<QPushButton *>(QStringLiteral("spasmHigh1_Button"))->click();
-        }) << QByteArray::fromHex("01 03 00 19 0c 2d") << int(BicycleModePage_E);
+        }) << QByteArray::fromHex("01 03 00 19 0c 2d")
+                                 << int(BicycleModePage_E);
         // Catches protection off losing the level: byte 3 is 0 and byte 4 the level saved before.
         QTest::newRow("protection off keeps the level") << false << PageSteps([](TrainingParamSetting *page) {
             page->findChild<QPushButton *>(QStringLiteral("spasmHigh1_Button"))->click();
@@ -197,21 +200,20 @@ private slots:
                                       << "ACW1_Button" << true << "spasmHigh1_Button"
                                       << QByteArray::fromHex("01 03 00 19 0c 2d");
         // Catches a speed below the first item leaving the box empty.
-        QTest::newRow("speed 1") << false << record(20, 5, 1, 1, 1, 1) << QStringList{"20", "5", "2"}
-                                 << "CW1_Button" << true << "spasmLow1_Button"
-                                 << QByteArray::fromHex("01 01 01 02 05 14");
+        QTest::newRow("speed 1") << false << record(20, 5, 1, 1, 1, 1) << QStringList{"20", "5", "2"} << "CW1_Button"
+                                 << true << "spasmLow1_Button" << QByteArray::fromHex("01 01 01 02 05 14");
         // Catches values beyond the last items leaving the boxes empty, which saves zeros.
-        QTest::newRow("beyond the items") << false << record(0, 30, 200, 1, 1, 2) << QStringList{"1", "20", "55"}
-                                          << "CW1_Button" << true << "spasmMidd1_Button"
-                                          << QByteArray::fromHex("01 02 01 37 14 01");
+        QTest::newRow("beyond the items")
+            << false << record(0, 30, 200, 1, 1, 2) << QStringList{"1", "20", "55"} << "CW1_Button" << true
+            << "spasmMidd1_Button" << QByteArray::fromHex("01 02 01 37 14 01");
         // Catches the received level lost when the record switches protection off.
         QTest::newRow("protection off") << false << record(20, 5, 10, 1, 0, 3) << QStringList{"20", "5", "10"}
                                         << "CW1_Button" << false << QString()
                                         << QByteArray::fromHex("00 03 01 0a 05 14");
         // Catches switching protection on after the level, which replaces the record's level by middle.
-        QTest::newRow("protection switched on") << true << record(20, 5, 10, 1, 1, 3) << QStringList{"20", "5", "10"}
-                                                << "CW1_Button" << true << "spasmHigh1_Button"
-                                                << QByteArray::fromHex("01 03 01 0a 05 14");
+        QTest::newRow("protection switched on")
+            << true << record(20, 5, 10, 1, 1, 3) << QStringList{"20", "5", "10"} << "CW1_Button" << true
+            << "spasmHigh1_Button" << QByteArray::fromHex("01 03 01 0a 05 14");
         // Catches a received speed above 30 asking again what the prescription already holds.
         QTest::newRow("speed above 30") << false << record(20, 5, 40, 1, 1, 1) << QStringList{"20", "5", "40"}
                                         << "CW1_Button" << true << "spasmLow1_Button"
@@ -231,8 +233,9 @@ private slots:
         m_page->show();
         reshow();
         QCOMPARE(m_page->speedQuestion(), nullptr);
-        QCOMPARE((QStringList{boxText("trainTime1_ComboBox"), boxText("resistance1_ComboBox"), boxText("speed1_ComboBox")}),
-                 texts);
+        QCOMPARE(
+            (QStringList{boxText("trainTime1_ComboBox"), boxText("resistance1_ComboBox"), boxText("speed1_ComboBox")}),
+            texts);
         QTEST(checked({QStringLiteral("CW1_Button"), QStringLiteral("ACW1_Button")}), "direction");
         QTEST(child(QStringLiteral("spasmClose1_Button"))->isChecked(), "protection");
         QTEST(checkedLevel(), "level");
@@ -262,7 +265,8 @@ private slots:
         steps(m_page.get());
         reshow();
         QTEST(boxText("trainTime1_ComboBox"), "time");
-        QCOMPARE(child(QStringLiteral("CW1_Button"))->isChecked(), boxText("trainTime1_ComboBox") == QLatin1String("20"));
+        QCOMPARE(child(QStringLiteral("CW1_Button"))->isChecked(),
+                 boxText("trainTime1_ComboBox") == QLatin1String("20"));
     }
 
     void overThirtyQuestion_data()
@@ -306,7 +310,10 @@ private slots:
         QTEST(boxText("speed1_ComboBox"), "shown");
     }
 
-    void heightButtons_data() { addHeightButtonRows(QStringLiteral("upSpeedPlus_Btn"), QStringLiteral("upSpeedMinus_Btn")); }
+    void heightButtons_data()
+    {
+        addHeightButtonRows(QStringLiteral("upSpeedPlus_Btn"), QStringLiteral("upSpeedMinus_Btn"));
+    }
 
     // One tap sends once: nothing repeats and nothing goes out on release.
     void heightButtons()
@@ -340,7 +347,8 @@ private slots:
             combo(box)->setCurrentIndex(combo(box)->count() - 1);
         child(QStringLiteral("skipPassive_Btn"), &dialog)->click();
         child(QStringLiteral("preheatFesSwitch_Btn"), &dialog)->click();
-        QVERIFY(child(QStringLiteral("skipPassive_Btn"), &dialog)->styleSheet().contains(QLatin1String("switchOn.png")));
+        QVERIFY(
+            child(QStringLiteral("skipPassive_Btn"), &dialog)->styleSheet().contains(QLatin1String("switchOn.png")));
         QSignalSpy finished(&dialog, &QDialog::finished);
         dialog.on_confirm_Btn_clicked();
         QCOMPARE(finished.count(), 1);
@@ -361,7 +369,8 @@ private slots:
             QVERIFY2(dialog.settings().*box.field == box.last, box.name);
             QCOMPARE(combo(box)->currentText(), QString::number(box.last));
         }
-        QVERIFY(child(QStringLiteral("skipPassive_Btn"), &dialog)->styleSheet().contains(QLatin1String("switchOn.png")));
+        QVERIFY(
+            child(QStringLiteral("skipPassive_Btn"), &dialog)->styleSheet().contains(QLatin1String("switchOn.png")));
         dialog.on_cancel_Btn_clicked();
     }
 
@@ -383,8 +392,10 @@ private slots:
         const QSize page = m_page->minimumSizeHint();
         LanguageManager::getInstance()->showLanguage(Chinese_E);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
-        QVERIFY2(panel.width() <= 1920 && panel.height() <= 1080, qPrintable(QStringLiteral("%1x%2").arg(panel.width()).arg(panel.height())));
-        QVERIFY2(page.width() <= 1920 && page.height() <= 980, qPrintable(QStringLiteral("%1x%2").arg(page.width()).arg(page.height())));
+        QVERIFY2(panel.width() <= 1920 && panel.height() <= 1080,
+                 qPrintable(QStringLiteral("%1x%2").arg(panel.width()).arg(panel.height())));
+        QVERIFY2(page.width() <= 1920 && page.height() <= 980,
+                 qPrintable(QStringLiteral("%1x%2").arg(page.width()).arg(page.height())));
     }
 };
 

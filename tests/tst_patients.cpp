@@ -92,8 +92,8 @@ bool storeTraining(uint32_t id)
     report.ID = int(id);
     report.trainTime = 600;
     report.startTimeStr = QStringLiteral("2024-01-02 08:00:00");
-    return CDatabaseInterface::getInstance()->insertRowTable(
-        QStringLiteral("TrainRecordTable"), TrainRecordToVariantMap(trainRecordFromReport(report)));
+    return CDatabaseInterface::getInstance()->insertRowTable(QStringLiteral("TrainRecordTable"),
+                                                             TrainRecordToVariantMap(trainRecordFromReport(report)));
 }
 
 // Answers every modal window while it lives: a patient question by its confirm or cancel button,
@@ -110,7 +110,7 @@ public:
             if (auto *question = qobject_cast<ConfirmDialog *>(modal)) {
                 const auto *label = question->findChild<QLabel *>(QStringLiteral("user_Label"));
                 seen << QLatin1String(question->metaObject()->className()) + QLatin1Char('|')
-                        + (label ? label->text() : QString());
+                            + (label ? label->text() : QString());
                 question->findChild<QPushButton *>(QLatin1String(confirm ? "confirm_Btn" : "cancel_Btn"))->click();
             } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
                 seen << box->windowTitle() + QLatin1Char('|') + box->text();
@@ -136,7 +136,10 @@ private:
     QTableWidget *table() const { return m_page->findChild<QTableWidget *>(QStringLiteral("user_TableWidget")); }
     UserDialog *form() const { return m_page->findChild<UserDialog *>(); }
     template<typename T = QLineEdit>
-    T *field(const char *name) const { return form()->findChild<T *>(QLatin1String(name)); }
+    T *field(const char *name) const
+    {
+        return form()->findChild<T *>(QLatin1String(name));
+    }
     QLineEdit *searchField() const { return m_page->findChild<QLineEdit *>(QStringLiteral("searchUser_LineEdit")); }
     void click(const char *button) const { m_page->findChild<QPushButton *>(QLatin1String(button))->click(); }
     void save() const { field<QPushButton>("save_Btn")->click(); }
@@ -309,7 +312,8 @@ private slots:
         QTest::newRow("name") << numbered << "丙" << QList<uint>{2};
         QTest::newRow("empty text") << numbered << "" << QList<uint>{11, 10, 9, 8, 7, 6, 5, 4};
         QTest::newRow("nothing found") << numbered << "无此人" << QList<uint>{};
-        const QStringList odd{"50%off", "500", "a_b", "axb", "O'Brien", "😀smile", "x\\y", "Robert'); drop table PatientTable;--"};
+        const QStringList odd{"50%off",  "500",    "a_b",  "axb",
+                              "O'Brien", "😀smile", "x\\y", "Robert'); drop table PatientTable;--"};
         // These catch "%", "_" and "\" taken as patterns, and text that ends up in the statement.
         QTest::newRow("percent means itself") << odd << "50%" << QList<uint>{0};
         QTest::newRow("underscore means itself") << odd << "_" << QList<uint>{2};
@@ -372,13 +376,20 @@ private slots:
         QTest::addColumn<QString>("answer");   // the button pressed; empty: no question expected
         QTest::addColumn<int>("patients");
         // 王五 is stored born 1960-05-12, 孙七 with no birthday.
-        QTest::newRow("same name and birthday, saved anyway") << "王五" << "1960-05-12" << false << "仍然保存" << 4;
-        QTest::newRow("same name and birthday, cancelled") << "王五" << "1960-05-12" << false << "取消" << 3;
-        QTest::newRow("blanks and case aside") << " wang " << "1960-05-12" << false << "取消" << 3;
-        QTest::newRow("both birthdays unknown") << "孙七" << "" << false << "取消" << 3;
-        QTest::newRow("same name, other birthday") << "王五" << "1961-05-12" << false << "" << 4;
-        QTest::newRow("same name, one birthday unknown") << "王五" << "" << false << "" << 4;
-        QTest::newRow("edit into a duplicate") << "王五" << "1960-05-12" << true << "取消" << 3;
+        QTest::newRow("same name and birthday, saved anyway") << "王五"
+                                                              << "1960-05-12" << false << "仍然保存" << 4;
+        QTest::newRow("same name and birthday, cancelled") << "王五"
+                                                           << "1960-05-12" << false << "取消" << 3;
+        QTest::newRow("blanks and case aside") << " wang "
+                                               << "1960-05-12" << false << "取消" << 3;
+        QTest::newRow("both birthdays unknown") << "孙七"
+                                                << "" << false << "取消" << 3;
+        QTest::newRow("same name, other birthday") << "王五"
+                                                   << "1961-05-12" << false << "" << 4;
+        QTest::newRow("same name, one birthday unknown") << "王五"
+                                                         << "" << false << "" << 4;
+        QTest::newRow("edit into a duplicate") << "王五"
+                                               << "1960-05-12" << true << "取消" << 3;
     }
 
     // A second record of one person is kept only when the therapist says it is another person.
@@ -436,7 +447,8 @@ private slots:
         QTest::addColumn<QList<uint>>("stored");
         QTest::addColumn<bool>("tableMissing");
         QTest::addColumn<uint>("next");
-        QTest::newRow("empty table: the default patient's number is not handed out") << QList<uint>{} << false << 100001u;
+        QTest::newRow("empty table: the default patient's number is not handed out")
+            << QList<uint>{} << false << 100001u;
         QTest::newRow("after the highest") << QList<uint>{100000, 100005} << false << 100006u;
         QTest::newRow("unsorted") << QList<uint>{100007, 100002} << false << 100008u;
         QTest::newRow("patient table missing") << QList<uint>{} << true << 100001u;
@@ -461,8 +473,10 @@ private slots:
         QVERIFY(form()->isVisible());
         QVERIFY(!QApplication::activeModalWidget());
         QCOMPARE(field<QLabel>("title_Label")->text(), QStringLiteral("新建用户"));
-        const QStringList shown{field("ID_LineEdit")->text(), field("name_LineEdit")->text(),
-                                field("phone_LineEdit")->text(), field<QTextEdit>("textEdit")->toPlainText(),
+        const QStringList shown{field("ID_LineEdit")->text(),
+                                field("name_LineEdit")->text(),
+                                field("phone_LineEdit")->text(),
+                                field<QTextEdit>("textEdit")->toPlainText(),
                                 QString::number(field<QComboBox>("sex_ComboBox")->currentIndex()),
                                 QString::number(field<QComboBox>("bodyIndex_ComboBox")->currentIndex()),
                                 field<QDateEdit>("dateEdit")->text()};
@@ -477,18 +491,30 @@ private slots:
         QTest::addColumn<bool>("inputMethod"); // a commit of the on-screen keyboard, else key by key
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("held");
-        QTest::newRow("letters and digits") << "name_LineEdit" << false << "Li2" << "Li2";
-        QTest::newRow("committed Chinese") << "name_LineEdit" << true << "张三Li2" << "张三Li2";
-        QTest::newRow("quote and blank stay out") << "name_LineEdit" << false << "O'Brien Jr" << "OBrienJr";
-        QTest::newRow("percent stays out") << "name_LineEdit" << false << "50%" << "50";
-        QTest::newRow("committed emoji stays out") << "name_LineEdit" << true << "A😀B" << "";
-        QTest::newRow("committed quote stays out") << "name_LineEdit" << true << "O'B" << "";
-        QTest::newRow("phone digits only") << "phone_LineEdit" << false << "138abc0013" << "1380013";
-        QTest::newRow("phone sign, blank and dash") << "phone_LineEdit" << false << "+86 138-0000" << "+86 138-0000";
-        QTest::newRow("phone letters only") << "phone_LineEdit" << false << "abcXYZ" << "";
-        QTest::newRow("phone other signs") << "phone_LineEdit" << false << "(010)#12*3" << "010123";
-        QTest::newRow("phone at most 20") << "phone_LineEdit" << false << "1234567890123456789012345" << "12345678901234567890";
-        QTest::newRow("committed letters") << "phone_LineEdit" << true << "abc" << "";
+        QTest::newRow("letters and digits") << "name_LineEdit" << false << "Li2"
+                                            << "Li2";
+        QTest::newRow("committed Chinese") << "name_LineEdit" << true << "张三Li2"
+                                           << "张三Li2";
+        QTest::newRow("quote and blank stay out") << "name_LineEdit" << false << "O'Brien Jr"
+                                                  << "OBrienJr";
+        QTest::newRow("percent stays out") << "name_LineEdit" << false << "50%"
+                                           << "50";
+        QTest::newRow("committed emoji stays out") << "name_LineEdit" << true << "A😀B"
+                                                   << "";
+        QTest::newRow("committed quote stays out") << "name_LineEdit" << true << "O'B"
+                                                   << "";
+        QTest::newRow("phone digits only") << "phone_LineEdit" << false << "138abc0013"
+                                           << "1380013";
+        QTest::newRow("phone sign, blank and dash") << "phone_LineEdit" << false << "+86 138-0000"
+                                                    << "+86 138-0000";
+        QTest::newRow("phone letters only") << "phone_LineEdit" << false << "abcXYZ"
+                                            << "";
+        QTest::newRow("phone other signs") << "phone_LineEdit" << false << "(010)#12*3"
+                                           << "010123";
+        QTest::newRow("phone at most 20") << "phone_LineEdit" << false << "1234567890123456789012345"
+                                          << "12345678901234567890";
+        QTest::newRow("committed letters") << "phone_LineEdit" << true << "abc"
+                                           << "";
     }
 
     void typedInputFollowsTheRules()
@@ -522,7 +548,8 @@ private slots:
         QTest::newRow("ideographic blanks") << true << "\u3000 \u3000" << false << "提示|用户名不能为空" << false;
         QTest::newRow("empty name") << false << "" << false << "提示|用户名不能为空" << false;
         // Catches the form closed with what was typed after a failed save.
-        QTest::newRow("patient table missing") << false << "张三" << true << "提示|Not find PatientTable table" << false;
+        QTest::newRow("patient table missing")
+            << false << "张三" << true << "提示|Not find PatientTable table" << false;
     }
 
     // A save stores the patient, refills the list and closes with a notice; a refused or
@@ -556,7 +583,9 @@ private slots:
         QCOMPARE(field("name_LineEdit")->text(), name);
         QCOMPARE(refill.count(), stored ? 1 : 0);
         const uint32_t id = edit ? kFirst : kFirst + 1;
-        QCOMPARE(storedRow(id).value(QStringLiteral("name")).toString(), stored ? name : edit ? QStringLiteral("王五") : QString());
+        QCOMPARE(storedRow(id).value(QStringLiteral("name")).toString(), stored ? name
+                                                                         : edit ? QStringLiteral("王五")
+                                                                                : QString());
         if (stored)
             QCOMPARE(table()->item(0, 0)->text(), name);
     }
@@ -565,13 +594,19 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("remark");
-        QTest::newRow("quotes") << "张三" << "He said \"it's fine\"; 'quoted' `back`";
-        QTest::newRow("percent and underscore") << "张三" << "100% _done_ %1 %2";
-        QTest::newRow("emoji") << "张三" << "😀👍🏽 好转";
-        QTest::newRow("statement") << "张三" << "'); drop table PatientTable; --";
-        QTest::newRow("lines") << "张三" << "line 1\nline 2\n\n\tindented\n";
+        QTest::newRow("quotes") << "张三"
+                                << "He said \"it's fine\"; 'quoted' `back`";
+        QTest::newRow("percent and underscore") << "张三"
+                                                << "100% _done_ %1 %2";
+        QTest::newRow("emoji") << "张三"
+                               << "😀👍🏽 好转";
+        QTest::newRow("statement") << "张三"
+                                   << "'); drop table PatientTable; --";
+        QTest::newRow("lines") << "张三"
+                               << "line 1\nline 2\n\n\tindented\n";
         // Catches the remark box turning non-breaking spaces into blanks.
-        QTest::newRow("non-breaking space") << "张三" << "5\u00A0mg\u2028next";
+        QTest::newRow("non-breaking space") << "张三"
+                                            << "5\u00A0mg\u2028next";
         QTest::newRow("10,000 characters") << QString(10000, QLatin1Char('N')) << QString(10000, QChar(u'备'));
     }
 
@@ -630,7 +665,8 @@ private slots:
         const QVariantMap row = storedRow(kFirst);
         QCOMPARE(row.value(column).toString(), stored.toString());
         QCOMPARE(row.value(column).isNull(), stored.isNull());
-        QCOMPARE(row.value(QStringLiteral("name")).toString(), renamed ? QStringLiteral("王六") : QStringLiteral("王五"));
+        QCOMPARE(row.value(QStringLiteral("name")).toString(),
+                 renamed ? QStringLiteral("王六") : QStringLiteral("王五"));
         if (stored.isNull())
             QCOMPARE(row.value(QStringLiteral("age")).toInt(), 64);
     }
@@ -647,16 +683,24 @@ private slots:
         QTest::addColumn<int>("patientsLeft");
         const QStringList notFound{"提示|未查到该用户信息"};
         const QStringList noRow{"提示|请先选择患者"};
-        QTest::newRow("select without a clicked row") << "王五" << false << -1 << "selectUser_Btn" << true << noRow << 7u << 2;
-        QTest::newRow("edit without a clicked row") << "王五" << false << -1 << "EditUser_Btn" << true << noRow << 7u << 2;
-        QTest::newRow("delete without a clicked row") << "王五" << false << -1 << "deleteUser_Btn" << true << noRow << 7u << 2;
-        QTest::newRow("select") << "王五" << false << 1 << "selectUser_Btn" << true << QStringList{"SelectUserDialog|王五  男  100000"} << 0u << 2;
-        QTest::newRow("select cancelled") << "王五" << false << 1 << "selectUser_Btn" << false << QStringList{"SelectUserDialog|王五  男  100000"} << 7u << 2;
+        QTest::newRow("select without a clicked row")
+            << "王五" << false << -1 << "selectUser_Btn" << true << noRow << 7u << 2;
+        QTest::newRow("edit without a clicked row")
+            << "王五" << false << -1 << "EditUser_Btn" << true << noRow << 7u << 2;
+        QTest::newRow("delete without a clicked row")
+            << "王五" << false << -1 << "deleteUser_Btn" << true << noRow << 7u << 2;
+        QTest::newRow("select") << "王五" << false << 1 << "selectUser_Btn" << true
+                                << QStringList{"SelectUserDialog|王五  男  100000"} << 0u << 2;
+        QTest::newRow("select cancelled") << "王五" << false << 1 << "selectUser_Btn" << false
+                                          << QStringList{"SelectUserDialog|王五  男  100000"} << 7u << 2;
         // Catches a placeholder inside a stored name filled with the number.
-        QTest::newRow("select a name holding %1") << "a%1b%2" << false << 1 << "selectUser_Btn" << true << QStringList{"SelectUserDialog|a%1b%2  男  100000"} << 0u << 2;
+        QTest::newRow("select a name holding %1") << "a%1b%2" << false << 1 << "selectUser_Btn" << true
+                                                  << QStringList{"SelectUserDialog|a%1b%2  男  100000"} << 0u << 2;
         // These catch a delete question that does not say whom it deletes.
-        QTest::newRow("delete") << "王五" << false << 1 << "deleteUser_Btn" << true << QStringList{"DeleteUserDialog|王五  男  100000"} << 7u << 1;
-        QTest::newRow("delete cancelled") << "王五" << false << 1 << "deleteUser_Btn" << false << QStringList{"DeleteUserDialog|王五  男  100000"} << 7u << 2;
+        QTest::newRow("delete") << "王五" << false << 1 << "deleteUser_Btn" << true
+                                << QStringList{"DeleteUserDialog|王五  男  100000"} << 7u << 1;
+        QTest::newRow("delete cancelled") << "王五" << false << 1 << "deleteUser_Btn" << false
+                                          << QStringList{"DeleteUserDialog|王五  男  100000"} << 7u << 2;
         QTest::newRow("select, table gone") << "王五" << true << 1 << "selectUser_Btn" << true << notFound << 7u << -1;
         QTest::newRow("delete, table gone") << "王五" << true << 1 << "deleteUser_Btn" << true << notFound << 7u << -1;
     }
@@ -725,7 +769,8 @@ private slots:
     void textsFollowTheLanguage()
     {
         for (const char *file : {"Rotaflex_EN.qm", "Rotaflex_CN.qm"})
-            QVERIFY(QFile::copy(QStringLiteral(ROTAFLEX_RUN_DIR "/") + QLatin1String(file), m_dir->filePath(QLatin1String(file))));
+            QVERIFY(QFile::copy(QStringLiteral(ROTAFLEX_RUN_DIR "/") + QLatin1String(file),
+                                m_dir->filePath(QLatin1String(file))));
         QVERIFY(store(patient(kFirst, QStringLiteral("A"), 0)) && store(patient(kFirst + 1, QStringLiteral("B"), 1))
                 && store(patient(kFirst + 2, QStringLiteral("C"), 2)));
         m_page->updateUserTableWidget();

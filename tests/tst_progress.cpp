@@ -96,15 +96,9 @@ class tst_Progress : public QObject
     std::unique_ptr<TestWorkDir> m_dir;
 
 private slots:
-    void initTestCase()
-    {
-        prepareTestEnvironment();
-    }
+    void initTestCase() { prepareTestEnvironment(); }
 
-    void init()
-    {
-        QVERIFY(openFreshDatabase(m_dir));
-    }
+    void init() { QVERIFY(openFreshDatabase(m_dir)); }
 
     void cleanup()
     {
@@ -115,20 +109,27 @@ private slots:
     void quarterChange_data()
     {
         QTest::addColumn<int>("measure");
-        QTest::addColumn<QString>("values"); // one per weekly session, "-" unmeasured
+        QTest::addColumn<QString>("values");   // one per weekly session, "-" unmeasured
         QTest::addColumn<QString>("expected"); // first last percent direction, or "none"
         QTest::addColumn<QString>("sentence");
         QTest::newRow("quarters of eight sessions") << int(PS::LowerDistance) << "100,100,120,130,140,150,200,200"
-                                                    << "100 200 100 1" << "每次训练的下肢距离在最近7周内上升了 100 %";
-        QTest::newRow("fewer than four: first and last") << int(PS::Spasms) << "4,3,2" << "4 2 -50 -1"
+                                                    << "100 200 100 1"
+                                                    << "每次训练的下肢距离在最近7周内上升了 100 %";
+        QTest::newRow("fewer than four: first and last") << int(PS::Spasms) << "4,3,2"
+                                                         << "4 2 -50 -1"
                                                          << "每次训练的痉挛次数在最近2周内下降了 50 %";
         QTest::newRow("older reports without power are left out") << int(PS::AveragePower) << "-,-,10,20,30,40"
-                                                                   << "10 40 300 1" << "平均功率在最近5周内上升了 300 %";
+                                                                  << "10 40 300 1"
+                                                                  << "平均功率在最近5周内上升了 300 %";
         QTest::newRow("unmeasured speed is no zero") << int(PS::AverageSpeed) << "20,-,-,21,-,20"
-                                                     << "20 20 0 0" << "平均速度在最近5周内基本不变";
-        QTest::newRow("from nothing: no percentage") << int(PS::Spasms) << "0,0,1,2" << "0 2 none 1"
+                                                     << "20 20 0 0"
+                                                     << "平均速度在最近5周内基本不变";
+        QTest::newRow("from nothing: no percentage") << int(PS::Spasms) << "0,0,1,2"
+                                                     << "0 2 none 1"
                                                      << "每次训练的痉挛次数在最近3周内从 0 上升到 2";
-        QTest::newRow("a channel on only once") << int(PS::FesCurrentFirst + 3) << "-,25,-" << "none" << "";
+        QTest::newRow("a channel on only once") << int(PS::FesCurrentFirst + 3) << "-,25,-"
+                                                << "none"
+                                                << "";
     }
 
     // Catches a wrong quarter, unmeasured values taken as 0, a percentage against nothing and
@@ -146,12 +147,13 @@ private slots:
             setMeasure(sessions.last(), measure, texts.at(i));
         }
         const PS::Change c = PS::quarterChange(sessions, measure);
-        const QString got = !c.comparable ? QStringLiteral("none")
-                                          : QStringLiteral("%1 %2 %3 %4")
-                                                .arg(c.first)
-                                                .arg(c.last)
-                                                .arg(c.percent ? QString::number(qRound(*c.percent)) : QStringLiteral("none"))
-                                                .arg(c.direction);
+        const QString got = !c.comparable
+                                ? QStringLiteral("none")
+                                : QStringLiteral("%1 %2 %3 %4")
+                                      .arg(c.first)
+                                      .arg(c.last)
+                                      .arg(c.percent ? QString::number(qRound(*c.percent)) : QStringLiteral("none"))
+                                      .arg(c.direction);
         QCOMPARE(got, expected);
         QCOMPARE(PS::sentence(measure, c, PS::summary(sessions).spanDays), sentence);
     }
@@ -205,19 +207,21 @@ private slots:
         QTest::addColumn<QList<int>>("modes");
         QTest::addColumn<QString>("expected"); // count, first week, last week, sessions per week
         // 40 weekly sessions: even weeks lower limb, odd weeks upper; modes 0, 1, 4 in turn.
-        QTest::newRow("last 10") << int(PS::Range::Last10) << QDate() << QDate() << -1 << QList<int>() << "10 30 39 1.0";
-        QTest::newRow("last 30") << int(PS::Range::Last30) << QDate() << QDate() << -1 << QList<int>() << "30 10 39 1.0";
+        QTest::newRow("last 10") << int(PS::Range::Last10) << QDate() << QDate() << -1 << QList<int>()
+                                 << "10 30 39 1.0";
+        QTest::newRow("last 30") << int(PS::Range::Last30) << QDate() << QDate() << -1 << QList<int>()
+                                 << "30 10 39 1.0";
         QTest::newRow("all") << int(PS::Range::All) << QDate() << QDate() << -1 << QList<int>() << "40 0 39 1.0";
-        QTest::newRow("last 10 of the lower limb") << int(PS::Range::Last10) << QDate() << QDate() << 1 << QList<int>()
-                                                   << "10 20 38 0.5";
-        QTest::newRow("passive modes 0 and 4") << int(PS::Range::All) << QDate() << QDate() << -1 << QList<int>{0, 4}
-                                               << "27 0 39 0.7";
-        QTest::newRow("dates, both days included") << int(PS::Range::Dates) << QDate(2026, 3, 9) << QDate(2026, 3, 30)
-                                                   << -1 << QList<int>() << "4 1 4 1.0";
+        QTest::newRow("last 10 of the lower limb")
+            << int(PS::Range::Last10) << QDate() << QDate() << 1 << QList<int>() << "10 20 38 0.5";
+        QTest::newRow("passive modes 0 and 4")
+            << int(PS::Range::All) << QDate() << QDate() << -1 << QList<int>{0, 4} << "27 0 39 0.7";
+        QTest::newRow("dates, both days included")
+            << int(PS::Range::Dates) << QDate(2026, 3, 9) << QDate(2026, 3, 30) << -1 << QList<int>() << "4 1 4 1.0";
         QTest::newRow("dates and limb") << int(PS::Range::Dates) << QDate(2026, 3, 9) << QDate(2026, 3, 30) << 0
                                         << QList<int>() << "2 1 3 0.7";
-        QTest::newRow("dates before every session") << int(PS::Range::Dates) << QDate(2025, 1, 1) << QDate(2025, 2, 1)
-                                                    << -1 << QList<int>() << "0";
+        QTest::newRow("dates before every session")
+            << int(PS::Range::Dates) << QDate(2025, 1, 1) << QDate(2025, 2, 1) << -1 << QList<int>() << "0";
     }
 
     // Catches a range taken before the filter, an end day left out, or a wrong weekly rate.
@@ -290,27 +294,47 @@ private slots:
         QVERIFY(ReportStore::patientReports(kPatient, &stored));
         QCOMPARE(stored.size(), 2);
 
-        QStringList header{QStringLiteral("开始时间"), QStringLiteral("患者编号"), QStringLiteral("姓名"), QStringLiteral("性别"),
-                           QStringLiteral("电话"), QStringLiteral("年龄"), QStringLiteral("训练模式"), QStringLiteral("训练部位"),
-                           QStringLiteral("备注"), QStringLiteral("训练时间(s)"), QStringLiteral("左平衡(%)"),
-                           QStringLiteral("右平衡(%)"), QStringLiteral("上肢距离(m)"), QStringLiteral("下肢距离(m)"),
-                           QStringLiteral("主动时间(s)"), QStringLiteral("被动时间(s)"), QStringLiteral("痉挛次数"),
-                           QStringLiteral("最大阻力(档)"), QStringLiteral("平均阻力(档)"), QStringLiteral("最小阻力(档)"),
-                           QStringLiteral("平均速度(r/min)"), QStringLiteral("最大速度(r/min)"), QStringLiteral("结束原因"),
-                           QStringLiteral("平均功率(W)"), QStringLiteral("做功(kJ)")};
+        QStringList header{QStringLiteral("开始时间"),
+                           QStringLiteral("患者编号"),
+                           QStringLiteral("姓名"),
+                           QStringLiteral("性别"),
+                           QStringLiteral("电话"),
+                           QStringLiteral("年龄"),
+                           QStringLiteral("训练模式"),
+                           QStringLiteral("训练部位"),
+                           QStringLiteral("备注"),
+                           QStringLiteral("训练时间(s)"),
+                           QStringLiteral("左平衡(%)"),
+                           QStringLiteral("右平衡(%)"),
+                           QStringLiteral("上肢距离(m)"),
+                           QStringLiteral("下肢距离(m)"),
+                           QStringLiteral("主动时间(s)"),
+                           QStringLiteral("被动时间(s)"),
+                           QStringLiteral("痉挛次数"),
+                           QStringLiteral("最大阻力(档)"),
+                           QStringLiteral("平均阻力(档)"),
+                           QStringLiteral("最小阻力(档)"),
+                           QStringLiteral("平均速度(r/min)"),
+                           QStringLiteral("最大速度(r/min)"),
+                           QStringLiteral("结束原因"),
+                           QStringLiteral("平均功率(W)"),
+                           QStringLiteral("做功(kJ)")};
         for (const char *channel : {"A1", "A2", "B1", "B2", "C1", "C2", "D1", "D2"})
             header << QStringLiteral("通道%1平均电流(mA)").arg(QLatin1String(channel));
-        const QString expected = header.join(QLatin1Char(',')) + QStringLiteral("\r\n")
-            + QStringLiteral("2026-03-02T09:15:00,100001,\"Li, \"\"Lei\"\"\nJr\",女,13800000000,60,主动,下肢,'=1+1,600,45,55,0,"
-                             "300.25,400,200,1,5,4,3,20,31,急停,45.5,27.3,20,,,35.5,,,,\r\n")
-            + QStringLiteral("2026-03-09T09:15:00,100001,Wang,男,,0,被动,下肢,,300,,,0,120.5,0,300,0,3,3,3,,,,,,,,,,,,,\r\n");
+        const QString expected =
+            header.join(QLatin1Char(',')) + QStringLiteral("\r\n")
+            + QStringLiteral(
+                "2026-03-02T09:15:00,100001,\"Li, \"\"Lei\"\"\nJr\",女,13800000000,60,主动,下肢,'=1+1,600,45,55,0,"
+                "300.25,400,200,1,5,4,3,20,31,急停,45.5,27.3,20,,,35.5,,,,\r\n")
+            + QStringLiteral(
+                "2026-03-09T09:15:00,100001,Wang,男,,0,被动,下肢,,300,,,0,120.5,0,300,0,3,3,3,,,,,,,,,,,,,\r\n");
         QCOMPARE(ProgressExport::csv(stored), QByteArray("\xEF\xBB\xBF") + expected.toUtf8());
     }
 
     void viewStates_data()
     {
         QTest::addColumn<int>("sessions");
-        QTest::addColumn<int>("limb"); // limb combo index after showing
+        QTest::addColumn<int>("limb");         // limb combo index after showing
         QTest::addColumn<QString>("sentence"); // start of the sentence instead of the charts
         QTest::newRow("no session") << 0 << 0 << "这位患者还没有保存过训练报告";
         QTest::newRow("one session") << 1 << 0 << "所选范围内只有一次训练";
@@ -358,7 +382,8 @@ private slots:
         view.showHistory(kPatient, QStringLiteral("Wang"), history);
         view.showSession(1);
         const QString values = view.findChild<QLabel *>(QStringLiteral("session_Label"))->text();
-        QVERIFY2(values.contains(weekStart(1)) && values.contains(QStringLiteral("下肢距离 (m)：321")), qPrintable(values));
+        QVERIFY2(values.contains(weekStart(1)) && values.contains(QStringLiteral("下肢距离 (m)：321")),
+                 qPrintable(values));
         QVERIFY(values.contains(sessionEndReasonText(SessionEndReason::TrainerLinkLost)));
         ReportDialogBase *report = nullptr;
         for (QWidget *w : QApplication::topLevelWidgets()) {
@@ -398,8 +423,8 @@ private slots:
         for (const QString &part : {QStringLiteral("王芳"), QStringLiteral("100001"), QStringLiteral("2026-03-02"),
                                     QStringLiteral("机构"), QStringLiteral("下肢距离")})
             QVERIFY2(text.contains(part), qPrintable(part + QStringLiteral(" not in:\n") + text));
-        runTool(pdftoppm, {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
-                           path, m_dir->filePath(QStringLiteral("page"))});
+        runTool(pdftoppm, {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-png"),
+                           QStringLiteral("-singlefile"), path, m_dir->filePath(QStringLiteral("page"))});
         const QImage page(m_dir->filePath(QStringLiteral("page.png")));
         QVERIFY(!page.isNull());
         int inked = 0;

@@ -77,12 +77,14 @@ private:
     QList<QByteArray> received(int atLeast)
     {
         QList<QByteArray> frames;
-        const bool arrived = QTest::qWaitFor([&] {
-            while (m_machine->hasPendingDatagrams())
-                frames << m_machine->receiveDatagram().data();
-            return frames.size() >= atLeast;
-        }, 2000);
-        Q_UNUSED(arrived) // the caller compares what came
+        const bool arrived = QTest::qWaitFor(
+            [&] {
+                while (m_machine->hasPendingDatagrams())
+                    frames << m_machine->receiveDatagram().data();
+                return frames.size() >= atLeast;
+            },
+            2000);
+        Q_UNUSED(arrived)                    // the caller compares what came
         QTest::qWait(atLeast == 0 ? 50 : 0); // nothing else arrives late
         while (m_machine->hasPendingDatagrams())
             frames << m_machine->receiveDatagram().data();
@@ -160,10 +162,12 @@ private slots:
         QVERIFY(dialog->isVisible());
         const QMediaPlayer *player = dialog->findChild<QMediaPlayer *>();
         qint64 furthest = 0;
-        const bool startedAgain = QTest::qWaitFor([&] {
-            furthest = qMax(furthest, player->position());
-            return furthest > 500 && player->position() < furthest - 300;
-        }, 8000);
+        const bool startedAgain = QTest::qWaitFor(
+            [&] {
+                furthest = qMax(furthest, player->position());
+                return furthest > 500 && player->position() < furthest - 300;
+            },
+            8000);
         QVERIFY2(startedAgain, qPrintable(QString::number(furthest)));
         QVERIFY(playing());
         if (emergency)
@@ -333,26 +337,29 @@ private slots:
                 return dialog;
             };
         };
-        QTest::newRow("emergency, zh") << emergency(true) << false
-                                       << QStringList{"急停按钮已按下", "电机已停止", "电刺激已关闭", "检查患者", "松开急停按钮"}
+        QTest::newRow("emergency, zh") << emergency(
+            true) << false << QStringList{"急停按钮已按下", "电机已停止", "电刺激已关闭", "检查患者", "松开急停按钮"}
                                        << QStringList{};
         QTest::newRow("emergency, en") << emergency(true) << true
-                                       << QStringList{"emergency stop button is pressed", "motor has stopped", "Stimulation is off",
-                                                      "Check the patient", "release the emergency stop button"}
+                                       << QStringList{"emergency stop button is pressed", "motor has stopped",
+                                                      "Stimulation is off", "Check the patient",
+                                                      "release the emergency stop button"}
                                        << QStringList{"急"};
-        QTest::newRow("emergency without stimulation") << emergency(false) << false << QStringList{"电机已停止"}
-                                                       << QStringList{"电刺激"};
-        QTest::newRow("first spasm, zh") << spasm(1, 0, false) << false << QStringList{"痉挛", "反向", "逆向", "检查患者"}
-                                         << QStringList{"电刺激"};
+        QTest::newRow("emergency without stimulation")
+            << emergency(false) << false << QStringList{"电机已停止"} << QStringList{"电刺激"};
+        QTest::newRow("first spasm, zh") << spasm(1, 0, false) << false
+                                         << QStringList{"痉挛", "反向", "逆向", "检查患者"} << QStringList{"电刺激"};
         QTest::newRow("first spasm, en") << spasm(1, 1, false) << true
-                                         << QStringList{"spasm", "reversed", "Forward", "Check the patient"} << QStringList{"痉"};
+                                         << QStringList{"spasm", "reversed", "Forward", "Check the patient"}
+                                         << QStringList{"痉"};
         QTest::newRow("third spasm, en") << spasm(3, 0, true) << true
-                                         << QStringList{"motor has stopped", "Stimulation is off", "report"} << QStringList{};
+                                         << QStringList{"motor has stopped", "Stimulation is off", "report"}
+                                         << QStringList{};
         QTest::newRow("over-speed, zh") << overSpeed(false) << false
                                         << QStringList{"速度已超99r/min", "电刺激已关闭", "放慢", "立即停止训练"}
                                         << QStringList{"确认", "取消"};
-        QTest::newRow("over-speed, en") << overSpeed(false) << true
-                                        << QStringList{"99 r/min", "Stimulation is off", "slow down", "Stop the training now"}
+        QTest::newRow("over-speed, en") << overSpeed(
+            false) << true << QStringList{"99 r/min", "Stimulation is off", "slow down", "Stop the training now"}
                                         << QStringList{"Confirm", "Cancel"};
         QTest::newRow("over-speed eased, en") << overSpeed(true) << true << QStringList{"back to normal", "goes on"}
                                               << QStringList{"Stop the training now"};
@@ -492,11 +499,15 @@ private slots:
         QTest::addColumn<QString>("pressed");
         QTest::addColumn<QByteArray>("frame");
         QTest::addColumn<bool>("closes");
-        QTest::newRow("upper limb start") << QStringLiteral("UpLimbOnClick_Btn") << QByteArray::fromHex("AB040212020000CD") << false;
-        QTest::newRow("lower limb start") << QStringLiteral("confirm_Btn") << QByteArray::fromHex("AB040212010000CD") << false;
-        QTest::newRow("end mounting") << QStringLiteral("cancel_Btn") << QByteArray::fromHex("AB040212000000CD") << true;
+        QTest::newRow("upper limb start")
+            << QStringLiteral("UpLimbOnClick_Btn") << QByteArray::fromHex("AB040212020000CD") << false;
+        QTest::newRow("lower limb start")
+            << QStringLiteral("confirm_Btn") << QByteArray::fromHex("AB040212010000CD") << false;
+        QTest::newRow("end mounting") << QStringLiteral("cancel_Btn") << QByteArray::fromHex("AB040212000000CD")
+                                      << true;
         // Catches a dialog that goes away and leaves the machine mounting.
-        QTest::newRow("escape ends mounting too") << QStringLiteral("Escape") << QByteArray::fromHex("AB040212000000CD") << true;
+        QTest::newRow("escape ends mounting too")
+            << QStringLiteral("Escape") << QByteArray::fromHex("AB040212000000CD") << true;
     }
 
     void mountingSendsItem0x12()
@@ -547,7 +558,8 @@ private slots:
             dialog->setMessage(QStringLiteral("Train at 40 r/min?"));
             return dialog;
         };
-        QTest::newRow("caller's question stays") << speedQuestion << "tipMsg_Label" << "Train at 40 r/min?";
+        QTest::newRow("caller's question stays") << speedQuestion << "tipMsg_Label"
+                                                 << "Train at 40 r/min?";
     }
 
     void promptsFollowTheLanguage()

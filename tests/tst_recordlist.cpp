@@ -55,7 +55,7 @@ bool store(const Training &t, bool withReport = true)
 {
     CDatabaseInterface *db = CDatabaseInterface::getInstance();
     return db->insertRowTable(kRecordTable, TrainRecordToVariantMap(t.record))
-        && (!withReport || db->insertRowTable(kReportTable, TrainReportToVariantMap(t.report)));
+           && (!withReport || db->insertRowTable(kReportTable, TrainReportToVariantMap(t.report)));
 }
 
 // Records of the patient, one a day from 2024-01-01 at 08:00 on, each with its report.
@@ -134,7 +134,10 @@ private:
         m_list->updateTableByID(kPatient);
         return true;
     }
-    ReportDialogBase *shownReport() const { return qobject_cast<ReportDialogBase *>(QApplication::activeModalWidget()); }
+    ReportDialogBase *shownReport() const
+    {
+        return qobject_cast<ReportDialogBase *>(QApplication::activeModalWidget());
+    }
 
 private slots:
     void initTestCase()
@@ -296,13 +299,25 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("indicator");
         QTest::addColumn<QString>("first");
-        QTest::newRow("page 3") << "3" << "3/3" << "2024-01-01 08:00:00";
-        QTest::newRow("page 2") << "2" << "2/3" << "2024-01-09 08:00:00";
+        QTest::newRow("page 3") << "3"
+                                << "3/3"
+                                << "2024-01-01 08:00:00";
+        QTest::newRow("page 2") << "2"
+                                << "2/3"
+                                << "2024-01-09 08:00:00";
         // Each of these must leave page 1 shown.
-        QTest::newRow("page 0") << "0" << "1/3" << "2024-01-17 08:00:00";
-        QTest::newRow("beyond the count") << "4" << "1/3" << "2024-01-17 08:00:00";
-        QTest::newRow("empty field") << "" << "1/3" << "2024-01-17 08:00:00";
-        QTest::newRow("too long a number") << "99999999999" << "1/3" << "2024-01-17 08:00:00";
+        QTest::newRow("page 0") << "0"
+                                << "1/3"
+                                << "2024-01-17 08:00:00";
+        QTest::newRow("beyond the count") << "4"
+                                          << "1/3"
+                                          << "2024-01-17 08:00:00";
+        QTest::newRow("empty field") << ""
+                                     << "1/3"
+                                     << "2024-01-17 08:00:00";
+        QTest::newRow("too long a number") << "99999999999"
+                                           << "1/3"
+                                           << "2024-01-17 08:00:00";
     }
 
     void goToPage()
@@ -327,15 +342,23 @@ private slots:
         QTest::addColumn<int>("recordsLeft");
         QTest::addColumn<int>("reportsLeft");
         // Each row catches a wrong page after the delete, or a record or report kept or lost.
-        QTest::newRow("single row of page 3") << 17 << "3" << "icon" << 0 << true << "2/2" << 16 << 16;
-        QTest::newRow("cancelled") << 17 << "3" << "icon" << 0 << false << "3/3" << 17 << 17;
-        QTest::newRow("a row of page 1") << 17 << "1" << "icon" << 0 << true << "1/2" << 16 << 16;
-        QTest::newRow("ticked rows keep their reports") << 17 << "1" << "tick" << 0 << true << "1/2" << 15 << 17;
-        QTest::newRow("ticked rows, cancelled") << 17 << "1" << "tick" << 0 << false << "1/3" << 17 << 17;
-        QTest::newRow("all of page 3") << 17 << "3" << "all" << 0 << true << "2/2" << 16 << 17;
+        QTest::newRow("single row of page 3") << 17 << "3"
+                                              << "icon" << 0 << true << "2/2" << 16 << 16;
+        QTest::newRow("cancelled") << 17 << "3"
+                                   << "icon" << 0 << false << "3/3" << 17 << 17;
+        QTest::newRow("a row of page 1") << 17 << "1"
+                                         << "icon" << 0 << true << "1/2" << 16 << 16;
+        QTest::newRow("ticked rows keep their reports") << 17 << "1"
+                                                        << "tick" << 0 << true << "1/2" << 15 << 17;
+        QTest::newRow("ticked rows, cancelled") << 17 << "1"
+                                                << "tick" << 0 << false << "1/3" << 17 << 17;
+        QTest::newRow("all of page 3") << 17 << "3"
+                                       << "all" << 0 << true << "2/2" << 16 << 17;
         // Catches a page beyond the count left showing rows that are no longer loaded.
-        QTest::newRow("page gone meanwhile") << 17 << "3" << "icon" << 8 << true << "1/1" << 8 << 16;
-        QTest::newRow("the last record") << 1 << "1" << "icon" << 0 << true << "1/1" << 0 << 0;
+        QTest::newRow("page gone meanwhile") << 17 << "3"
+                                             << "icon" << 8 << true << "1/1" << 8 << 16;
+        QTest::newRow("the last record") << 1 << "1"
+                                         << "icon" << 0 << true << "1/1" << 0 << 0;
     }
 
     void deleteFromTheList()
@@ -353,7 +376,8 @@ private slots:
         const QString first = cell(0, 1);
         CDatabaseInterface *db = CDatabaseInterface::getInstance();
         QVERIFY(db->execQuery(QStringLiteral("delete from TrainRecordTable where UUID in (select UUID from "
-                                             "TrainRecordTable order by startTime desc limit ?)"), {elsewhere}));
+                                             "TrainRecordTable order by startTime desc limit ?)"),
+                              {elsewhere}));
 
         DeleteAnswer answer(confirm);
         if (action == QLatin1String("icon")) {
@@ -386,14 +410,21 @@ private slots:
         QTest::addColumn<bool>("withReport");
         QTest::addColumn<QString>("dialog");
         QTest::addColumn<QString>("name");
-        QTest::newRow("vertical assisted") << "2024-01-02 08:00:00" << 3 << 2 << true << "TrainReportThreeTwo" << "A1";
-        QTest::newRow("both limbs isokinetic") << "2024-01-02 08:00:00" << 2 << 3 << true << "TrainReport" << "A1";
-        QTest::newRow("lower limb passive") << "2024-01-02 08:00:00" << 1 << 0 << true << "TrainReportTwoThree" << "A1";
+        QTest::newRow("vertical assisted") << "2024-01-02 08:00:00" << 3 << 2 << true << "TrainReportThreeTwo"
+                                           << "A1";
+        QTest::newRow("both limbs isokinetic") << "2024-01-02 08:00:00" << 2 << 3 << true << "TrainReport"
+                                               << "A1";
+        QTest::newRow("lower limb passive") << "2024-01-02 08:00:00" << 1 << 0 << true << "TrainReportTwoThree"
+                                            << "A1";
         // These catch a crash, or another training's report, on bad keys and missing rows.
-        QTest::newRow("no report row") << "2024-01-02 08:00:00" << 3 << 2 << false << "TrainReportTwoThree" << "";
-        QTest::newRow("malformed start") << "06/05/2023 7h" << 3 << 3 << true << "TrainReportTwoTwo" << "A1";
-        QTest::newRow("empty start") << "" << 3 << 3 << true << "TrainReportTwoTwo" << "A1";
-        QTest::newRow("no start at all") << QString() << 3 << 3 << true << "TrainReportTwoThree" << "";
+        QTest::newRow("no report row") << "2024-01-02 08:00:00" << 3 << 2 << false << "TrainReportTwoThree"
+                                       << "";
+        QTest::newRow("malformed start") << "06/05/2023 7h" << 3 << 3 << true << "TrainReportTwoTwo"
+                                         << "A1";
+        QTest::newRow("empty start") << "" << 3 << 3 << true << "TrainReportTwoTwo"
+                                     << "A1";
+        QTest::newRow("no start at all") << QString() << 3 << 3 << true << "TrainReportTwoThree"
+                                         << "";
     }
 
     // The report opens for viewing without a nested loop: the click has returned and it is up.
@@ -530,7 +561,8 @@ private slots:
     {
         QVERIFY(openFreshDatabase(m_dir));
         for (const char *file : {"Rotaflex_EN.qm", "Rotaflex_CN.qm"})
-            QVERIFY(QFile::copy(QStringLiteral(ROTAFLEX_RUN_DIR "/") + QLatin1String(file), m_dir->filePath(QLatin1String(file))));
+            QVERIFY(QFile::copy(QStringLiteral(ROTAFLEX_RUN_DIR "/") + QLatin1String(file),
+                                m_dir->filePath(QLatin1String(file))));
         Training passive = training(kPatient, QStringLiteral("2024-01-02 08:00:00"), 1, 0);
         Training fes = training(kPatient, QStringLiteral("2024-01-01 08:00:00"), 2, 8);
         Training savedInEnglish = training(kPatient, QStringLiteral("2024-01-03 08:00:00"), 3, 7);
@@ -552,7 +584,8 @@ private slots:
         const QString heading = m_list->findChild<QLabel *>(QStringLiteral("dateHead_Label"))->text();
         LanguageManager::getInstance()->setLanguage(Chinese_E);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
-        QCOMPARE(english, (QStringList{"Passive & Active|Upper limb (vertical)", "Passive|Lower Limb", "FES|Upper and Lower"}));
+        QCOMPARE(english,
+                 (QStringList{"Passive & Active|Upper limb (vertical)", "Passive|Lower Limb", "FES|Upper and Lower"}));
         QCOMPARE(heading, QStringLiteral("Date"));
         QCOMPARE(texts(), (QStringList{"主被动|垂直上肢", "被动|下肢", "FES|上下肢"}));
     }
@@ -565,15 +598,17 @@ private slots:
         QTest::addColumn<int>("recordsLeft");
         QTest::addColumn<int>("reportsLeft");
         QTest::addColumn<int>("rowsShown");
-        const QString trigger = QStringLiteral(
-            "create trigger refuse before delete on %1 begin select raise(abort, 'disk trouble'); end");
+        const QString trigger =
+            QStringLiteral("create trigger refuse before delete on %1 begin select raise(abort, 'disk trouble'); end");
         // Catches a record deleted while its report stays (or the reverse).
-        QTest::newRow("report delete refused") << trigger.arg(kReportTable) << "icon" << "删除报告失败" << 3 << 3 << 3;
+        QTest::newRow("report delete refused") << trigger.arg(kReportTable) << "icon"
+                                               << "删除报告失败" << 3 << 3 << 3;
         // Catches some ticked records deleted and others not.
         QTest::newRow("record delete refused") << QStringLiteral(
             "create trigger refuse before delete on TrainRecordTable when old.startTimeStr like '%-02 %' "
             "begin select raise(abort, 'disk trouble'); end")
-                                               << "tick" << "delete user failed" << 3 << 3 << 3;
+                                               << "tick"
+                                               << "delete user failed" << 3 << 3 << 3;
         // Catches the rows of the patient listed before staying under the new one.
         QTest::newRow("list table gone") << QStringLiteral("drop table TrainRecordTable") << "load"
                                          << "TrainRecord::updateTableByID" << -1 << 3 << 0;

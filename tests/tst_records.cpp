@@ -45,11 +45,10 @@ bool sameFields(const QVariantMap &actual, const QVariantMap &expected, QString 
             continue;
         const QVariant value = actual.value(it.key());
         const bool same = it.value().userType() == QMetaType::Float
-            ? qFuzzyCompare(value.toFloat(), it.value().toFloat())
-            : value == it.value();
+                              ? qFuzzyCompare(value.toFloat(), it.value().toFloat())
+                              : value == it.value();
         if (!same) {
-            *difference = QStringLiteral("%1: %2 instead of %3")
-                              .arg(it.key(), value.toString(), it.value().toString());
+            *difference = QStringLiteral("%1: %2 instead of %3").arg(it.key(), value.toString(), it.value().toString());
             return false;
         }
     }
@@ -186,8 +185,8 @@ void tst_Records::emptyRowGivesEmptyRecords()
     QCOMPARE(t.ID + t.trainTime + t.activeTime + t.passiveTime + t.spasmTimes + t.maxSpeed, 0);
 
     const ST_TrainParam m = variantMapToTrainParam({});
-    QCOMPARE(m.ID + m.trainLimp + m.trainMode + m.trainTime + m.trainResistance + m.trainSpeed
-                 + m.trainDirection + m.spasmProtect + m.spasmLevel + m.gameID,
+    QCOMPARE(m.ID + m.trainLimp + m.trainMode + m.trainTime + m.trainResistance + m.trainSpeed + m.trainDirection
+                 + m.spasmProtect + m.spasmLevel + m.gameID,
              0);
 
     const ST_BLEDevice d = variantMapToBLEDevice({});
@@ -478,10 +477,10 @@ void tst_Records::recordNamesTheTrainMode_data()
 {
     QTest::addColumn<int>("trainMode");
     QTest::addColumn<QString>("text");
-    const QStringList texts{QStringLiteral("被动"), QStringLiteral("主动"), QStringLiteral("助力"),
-                            QStringLiteral("等速"), QStringLiteral("被动"), QStringLiteral("上肢带下肢"),
+    const QStringList texts{QStringLiteral("被动"),       QStringLiteral("主动"),   QStringLiteral("助力"),
+                            QStringLiteral("等速"),       QStringLiteral("被动"),   QStringLiteral("上肢带下肢"),
                             QStringLiteral("下肢带上肢"), QStringLiteral("主被动"), QStringLiteral("FES"),
-                            QStringLiteral("主动"), QStringLiteral("主被动")};
+                            QStringLiteral("主动"),       QStringLiteral("主被动")};
     for (int mode = 0; mode < texts.size(); ++mode)
         QTest::newRow(qPrintable(QString::number(mode))) << mode << texts.at(mode);
     QTest::newRow("11") << 11 << QString();

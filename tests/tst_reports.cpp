@@ -341,10 +341,16 @@ private slots:
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("body");
         QTest::addColumn<QString>("date");
-        QTest::newRow("FES, lower limb") << 8 << 1 << "FES" << "下肢" << "2023-05-06";
+        QTest::newRow("FES, lower limb") << 8 << 1 << "FES"
+                                         << "下肢"
+                                         << "2023-05-06";
         // Mode 9 reads "active" in the record list but nothing on the report.
-        QTest::newRow("mode 9 shows nothing") << 9 << 3 << "" << "垂直上肢" << "2023-05-06";
-        QTest::newRow("unknown numbers") << 11 << 4 << "" << "" << "2023-05-06";
+        QTest::newRow("mode 9 shows nothing") << 9 << 3 << ""
+                                              << "垂直上肢"
+                                              << "2023-05-06";
+        QTest::newRow("unknown numbers") << 11 << 4 << ""
+                                         << ""
+                                         << "2023-05-06";
     }
 
     void modeAndBodyTexts()
@@ -396,29 +402,29 @@ private slots:
         QTest::addColumn<QStringList>("labels");
         QTest::addColumn<qreal>("firstValue");
         // The machine mirrors left and right for every limb but the legs.
-        QTest::newRow("upper limb balance swapped") << 0 << 0 << 7 << QList<int>{30, 70, 0, 0} << 1.f
-                                                    << QStringList{"70%", "30%"} << 70.0;
-        QTest::newRow("lower limb balance as is") << 0 << 1 << 7 << QList<int>{30, 70, 0, 0} << 1.f
-                                                  << QStringList{"30%", "70%"} << 30.0;
+        QTest::newRow("upper limb balance swapped")
+            << 0 << 0 << 7 << QList<int>{30, 70, 0, 0} << 1.f << QStringList{"70%", "30%"} << 70.0;
+        QTest::newRow("lower limb balance as is")
+            << 0 << 1 << 7 << QList<int>{30, 70, 0, 0} << 1.f << QStringList{"30%", "70%"} << 30.0;
         // Each share rounded by itself: 62.5 and 37.5 give 63 and 38.
-        QTest::newRow("time shares") << 1 << 2 << 7 << QList<int>{0, 0, 100, 60} << 1.f
-                                     << QStringList{"63%", "38%"} << 100.0;
-        QTest::newRow("no time at all") << 1 << 2 << 7 << QList<int>{0, 0, 0, 0} << 1.f
-                                        << QStringList{"50%", "50%"} << 1.0;
-        QTest::newRow("active mode is all active") << 1 << 1 << 1 << QList<int>{0, 0, 5, 60} << 1.f
-                                                   << QStringList{"100%", "0%"} << 1.0;
-        QTest::newRow("isokinetic is all passive") << 2 << 1 << 3 << QList<int>{0, 0, 100, 60} << 1.f
-                                                   << QStringList{"0%", "100%"} << 0.0;
+        QTest::newRow("time shares") << 1 << 2 << 7 << QList<int>{0, 0, 100, 60} << 1.f << QStringList{"63%", "38%"}
+                                     << 100.0;
+        QTest::newRow("no time at all") << 1 << 2 << 7 << QList<int>{0, 0, 0, 0} << 1.f << QStringList{"50%", "50%"}
+                                        << 1.0;
+        QTest::newRow("active mode is all active")
+            << 1 << 1 << 1 << QList<int>{0, 0, 5, 60} << 1.f << QStringList{"100%", "0%"} << 1.0;
+        QTest::newRow("isokinetic is all passive")
+            << 2 << 1 << 3 << QList<int>{0, 0, 100, 60} << 1.f << QStringList{"0%", "100%"} << 0.0;
         // The active distance is the active time times 1.4: 140 against 60.
-        QTest::newRow("distance shares") << 2 << 2 << 7 << QList<int>{0, 0, 100, 60} << 1.f
-                                         << QStringList{"70%", "30%"} << 140.0;
-        QTest::newRow("no distance") << 2 << 2 << 7 << QList<int>{0, 0, 100, 60} << 0.f
-                                     << QStringList{"0%", "100%"} << 0.0;
+        QTest::newRow("distance shares") << 2 << 2 << 7 << QList<int>{0, 0, 100, 60} << 1.f << QStringList{"70%", "30%"}
+                                         << 140.0;
+        QTest::newRow("no distance") << 2 << 2 << 7 << QList<int>{0, 0, 100, 60} << 0.f << QStringList{"0%", "100%"}
+                                     << 0.0;
         // A broken negative value must not bend the pie.
-        QTest::newRow("negative balance counts as none") << 0 << 1 << 7 << QList<int>{-20, 120, 0, 0} << 1.f
-                                                         << QStringList{"0%", "100%"} << 0.0;
-        QTest::newRow("no balance at all") << 0 << 1 << 7 << QList<int>{0, 0, 0, 0} << 1.f
-                                           << QStringList{"0%", "0%"} << 0.0;
+        QTest::newRow("negative balance counts as none")
+            << 0 << 1 << 7 << QList<int>{-20, 120, 0, 0} << 1.f << QStringList{"0%", "100%"} << 0.0;
+        QTest::newRow("no balance at all")
+            << 0 << 1 << 7 << QList<int>{0, 0, 0, 0} << 1.f << QStringList{"0%", "0%"} << 0.0;
     }
 
     void chartShares()
@@ -438,9 +444,9 @@ private slots:
         report.activeTime = values[2];
         report.passiveTime = values[3];
         report.upLimpLength = distance;
-        const ST_PieShare share = chart == 0 ? ReportShares::balance(report)
-            : chart == 1                     ? ReportShares::time(report)
-                                             : ReportShares::distance(report);
+        const ST_PieShare share = chart == 0   ? ReportShares::balance(report)
+                                  : chart == 1 ? ReportShares::time(report)
+                                               : ReportShares::distance(report);
         QCOMPARE((QStringList{share.labels[0], share.labels[1]}), labels);
         QCOMPARE(share.values[0], firstValue);
     }
@@ -480,18 +486,19 @@ private slots:
         QTest::addColumn<QString>("log");
         QTest::addColumn<QString>("mendSql");
         QTest::addColumn<QString>("why");
-        const QString trigger = QStringLiteral(
-            "create trigger refuse before insert on %1 begin select raise(abort, 'disk trouble'); end");
+        const QString trigger =
+            QStringLiteral("create trigger refuse before insert on %1 begin select raise(abort, 'disk trouble'); end");
         const QString dropTrigger = QStringLiteral("drop trigger refuse");
         // Each row catches a step that stays stored when a later one (or itself) fails.
-        QTest::newRow("prescription refused") << trigger.arg(QLatin1String("TrainParamTable"))
-                                              << "插入处方信息失败！" << dropTrigger << "disk trouble";
-        QTest::newRow("report refused") << trigger.arg(QLatin1String("TrainReportTable"))
-                                        << "训练报告存储失败" << dropTrigger << "disk trouble";
+        QTest::newRow("prescription refused")
+            << trigger.arg(QLatin1String("TrainParamTable")) << "插入处方信息失败！" << dropTrigger << "disk trouble";
+        QTest::newRow("report refused") << trigger.arg(QLatin1String("TrainReportTable")) << "训练报告存储失败"
+                                        << dropTrigger << "disk trouble";
         QTest::newRow("record refused") << trigger.arg(QLatin1String("TrainRecordTable"))
                                         << "TrainRecord::on_createData_Btn_clicked" << dropTrigger << "disk trouble";
-        QTest::newRow("record table gone") << "drop table TrainRecordTable"
-                                           << "TrainRecord::on_createData_Btn_clicked" << QString() << "TrainRecordTable";
+        QTest::newRow("record table gone")
+            << "drop table TrainRecordTable"
+            << "TrainRecord::on_createData_Btn_clicked" << QString() << "TrainRecordTable";
     }
 
     // A save that fails at any step stores none of the three, keeps the old prescription and
@@ -557,7 +564,8 @@ private slots:
             QVERIFY(ReportStore::saveTraining(uint32_t(report.ID), sampleParam(30), report));
 
         const int patient = int(kPatient);
-        const ST_TrainReport found = TrainReport::getReportDataByStartTime(patient, QStringLiteral("2023-05-06 07:08:09"));
+        const ST_TrainReport found =
+            TrainReport::getReportDataByStartTime(patient, QStringLiteral("2023-05-06 07:08:09"));
         QCOMPARE(found.ID, patient);
         QCOMPARE(found.name, QStringLiteral("A1"));
         QCOMPARE(found.markMsg, QStringLiteral("右侧偏瘫"));
@@ -668,7 +676,8 @@ private slots:
             ReportDialogBase *dialog = m_set->dialog(ReportLayout::E_REPORTLAYOUT(i));
             dialog->setReportData(read, false);
             QCOMPARE(labelText(dialog, "endReason_Label"), shown);
-            QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("endReasonTitle_Label"))->isVisible(), !shown.isEmpty());
+            QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("endReasonTitle_Label"))->isVisible(),
+                     !shown.isEmpty());
             dialog->hide();
         }
     }
@@ -678,12 +687,19 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("proposed");
-        QTest::newRow("parsed start") << "A1" << "2023-05-06 07:08:09" << "A1-100001-20230506070809";
+        QTest::newRow("parsed start") << "A1"
+                                      << "2023-05-06 07:08:09"
+                                      << "A1-100001-20230506070809";
         // A start that does not parse still names the file by its digits, and no "-" dangles.
-        QTest::newRow("malformed start") << "A1" << "06/05/2023 7h" << "A1-100001-060520237";
-        QTest::newRow("empty start") << "A1" << "" << "A1-100001";
+        QTest::newRow("malformed start") << "A1"
+                                         << "06/05/2023 7h"
+                                         << "A1-100001-060520237";
+        QTest::newRow("empty start") << "A1"
+                                     << ""
+                                     << "A1-100001";
         // A name with separators must not send the file into another folder.
-        QTest::newRow("separators in the name") << "A/1:*" << "2023-05-06 07:08:09"
+        QTest::newRow("separators in the name") << "A/1:*"
+                                                << "2023-05-06 07:08:09"
                                                 << "A_1__-100001-20230506070809";
     }
 
@@ -762,7 +778,8 @@ private slots:
         for (const QString &word : expected)
             QVERIFY2(text.contains(word), qPrintable(word + QStringLiteral(" not in:\n") + text));
         // Only the header line of the list: the page holds no picture at all.
-        const QStringList images = runTool(pdfimages, {QStringLiteral("-list"), path}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList images =
+            runTool(pdfimages, {QStringLiteral("-list"), path}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QVERIFY2(images.size() <= 2, qPrintable(images.join(QLatin1Char('\n'))));
     }
 

@@ -62,19 +62,21 @@ private:
     // game under its catalogue names; the simulated trainer started on it, and a port for the
     // stimulation adapter, as run.sh gives one (without it the FES manager asks for one in a box
     // at start-up).
-    static bool stageRun(TestWorkDir &run, SimProcess &trainer, const PtyPair &adapter, const QStringList &trainerArguments)
+    static bool stageRun(TestWorkDir &run, SimProcess &trainer, const PtyPair &adapter,
+                         const QStringList &trainerArguments)
     {
         if (!run.isValid() || !adapter.isValid()
             || !runCmake({QStringLiteral("-DSOURCE=" ROTAFLEX_SOURCE_DIR "/DependFile"),
-                          QStringLiteral("-DDESTINATION=") + run.filePath(QStringLiteral("DependFile")), QStringLiteral("-P"),
-                          QStringLiteral(STAGE_SCRIPT)})
+                          QStringLiteral("-DDESTINATION=") + run.filePath(QStringLiteral("DependFile")),
+                          QStringLiteral("-P"), QStringLiteral(STAGE_SCRIPT)})
             || !runCmake({QStringLiteral("-DFOLDER=") + run.filePath(QStringLiteral("DependFile/Game")),
                           QStringLiteral("-DTARGET=" DEMO_GAME), QStringLiteral("-P"), QStringLiteral(LINK_GAME_NAMES)})
             || !QFile::copy(QStringLiteral(ROTAFLEX_DRIVEN), run.filePath(QStringLiteral("rotaflex-driven")))
             || !QFile::copy(QStringLiteral(ROTAFLEX_GUARDIAN), run.filePath(QStringLiteral("rotaflex-guardian"))))
             return false;
         for (const char *translation : {"Rotaflex_CN.qm", "Rotaflex_EN.qm"}) {
-            if (!QFile::copy(QStringLiteral(ROTAFLEX_RUN_DIR "/") + QLatin1String(translation), run.filePath(QLatin1String(translation))))
+            if (!QFile::copy(QStringLiteral(ROTAFLEX_RUN_DIR "/") + QLatin1String(translation),
+                             run.filePath(QLatin1String(translation))))
                 return false;
         }
         if (!startUdpTrainer(trainer, run, trainerArguments)) {
@@ -82,9 +84,12 @@ private:
             return false;
         }
         const QString config = run.filePath(QStringLiteral("DependFile/ConfigFile/config.xml"));
-        return run.write(QStringLiteral("DependFile/ConfigFile/config.xml"),
-                         fileText(config).replace("</config>", "<serialPortA portName=\"" + adapter.slavePath().toUtf8()
-                                                                   + "\" baud=\"115200\" dataBits=\"8\" parity=\"0\" stopBit=\"1\" flowControl=\"0\"/></config>"));
+        return run.write(
+            QStringLiteral("DependFile/ConfigFile/config.xml"),
+            fileText(config).replace(
+                "</config>",
+                "<serialPortA portName=\"" + adapter.slavePath().toUtf8()
+                    + "\" baud=\"115200\" dataBits=\"8\" parity=\"0\" stopBit=\"1\" flowControl=\"0\"/></config>"));
     }
 
     // The share of a control's own painted pixels (fully opaque in its rendering) that the X
@@ -175,16 +180,20 @@ private slots:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("ROTAFLEX_DEMO_GAME_LOG"), gameLog);
         startDriven(driven, program, run.path(),
-                    quit ? QStringLiteral("login,cycling,start,train") : QStringLiteral("login,cycling,start,train,stop,save,main,shutdown"),
+                    quit ? QStringLiteral("login,cycling,start,train")
+                         : QStringLiteral("login,cycling,start,train,stop,save,main,shutdown"),
                     env);
         QVERIFY(driven.waitForStarted(10000));
 
         QByteArray output;
         const auto sawLine = [&](const char *text, int timeoutMs) {
-            return QTest::qWaitFor([&] {
-                output += driven.readAll();
-                return output.contains(text) || driven.state() == QProcess::NotRunning;
-            }, timeoutMs) && output.contains(text);
+            return QTest::qWaitFor(
+                       [&] {
+                           output += driven.readAll();
+                           return output.contains(text) || driven.state() == QProcess::NotRunning;
+                       },
+                       timeoutMs)
+                   && output.contains(text);
         };
         QVERIFY2(sawLine("driver: start on the training page", 20000), output.constData());
         const bool killed = QString::fromLatin1(QTest::currentDataTag()).startsWith(QLatin1String("killed"));
@@ -225,7 +234,8 @@ private slots:
         QCOMPARE(driven.exitStatus(), QProcess::NormalExit);
         QCOMPARE(driven.exitCode(), 0);
         if (quit) {
-            QVERIFY2(output.contains("program ending during a training: motor and stimulation stopped"), output.constData());
+            QVERIFY2(output.contains("program ending during a training: motor and stimulation stopped"),
+                     output.constData());
             QTRY_VERIFY_WITH_TIMEOUT(gamePid() != 0 && processGone(gamePid()), 3000);
             return;
         }
@@ -233,15 +243,17 @@ private slots:
         // Found by class and title, embedded under the title bar, the training page over it, and
         // the game seen between the page's panels (where no compositor blends translucent
         // windows, the page's see-through middle must not paint black over it).
-        QVERIFY2(output.contains("game window embedded: ") && output.contains("class \"UnityWndClass\" title \"GM01_Alpha\""),
+        QVERIFY2(output.contains("game window embedded: ")
+                     && output.contains("class \"UnityWndClass\" title \"GM01_Alpha\""),
                  output.constData());
-        QVERIFY2(QString::fromUtf8(output).contains(QRegularExpression(QStringLiteral(
-                     "driver: after the live data: training page at [^;]+; page 1; "
-                     "game window embedded, host at 0,100 1920x980; training page above the game host; "
-                     "black between the panels \\d%\n"))),
+        QVERIFY2(QString::fromUtf8(output).contains(QRegularExpression(
+                     QStringLiteral("driver: after the live data: training page at [^;]+; page 1; "
+                                    "game window embedded, host at 0,100 1920x980; training page above the game host; "
+                                    "black between the panels \\d%\n"))),
                  output.constData());
         // The trainer got the start and streamed its live data; the game was moved by it.
-        QVERIFY2(trainer.hasLine(QStringLiteral("rx start limb=0 mode=10 speed=10 resistance=5")), qPrintable(trainer.output()));
+        QVERIFY2(trainer.hasLine(QStringLiteral("rx start limb=0 mode=10 speed=10 resistance=5")),
+                 qPrintable(trainer.output()));
         QVERIFY2(trainer.countLines(QStringLiteral("tx live")) >= 20, qPrintable(trainer.output()));
         const QString game = QString::fromUtf8(fileText(gameLog));
         QVERIFY2(game.contains(QStringLiteral("\nstarted\n")), qPrintable(game));
@@ -284,7 +296,8 @@ private slots:
         const PtyPair adapter;
         // Stages switch every second: the banner is up by the first look.
         QVERIFY(stageRun(run, trainer, adapter, {QStringLiteral("--stage-period"), QStringLiteral("1")}));
-        QVERIFY(run.write(QStringLiteral("conf/IDconf.ini"), QStringLiteral("[General]\nlanguage=%1\n").arg(language).toUtf8()));
+        QVERIFY(run.write(QStringLiteral("conf/IDconf.ini"),
+                          QStringLiteral("[General]\nlanguage=%1\n").arg(language).toUtf8()));
 
         QProcess driven;
         auto cleanup = qScopeGuard([&] {
@@ -305,15 +318,19 @@ private slots:
                     QStringLiteral("login,cycling,start,train,look,pausetap,look"), env);
         QVERIFY(driven.waitForStarted(10000));
         QByteArray output;
-        QVERIFY2(QTest::qWaitFor([&] {
-                     output += driven.readAll();
-                     return output.contains("driver: looked 2") || driven.state() == QProcess::NotRunning;
-                 }, 40000) && output.contains("driver: looked 2"),
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         output += driven.readAll();
+                         return output.contains("driver: looked 2") || driven.state() == QProcess::NotRunning;
+                     },
+                     40000)
+                     && output.contains("driver: looked 2"),
                  output.constData());
 
         // What each look must show: the running buttons, then the paused start, the banner in both.
-        const QStringList expected[] = {{QStringLiteral("pause_Btn"), QStringLiteral("stop_Btn"), QStringLiteral("warnTips_Label")},
-                                        {QStringLiteral("start_Btn"), QStringLiteral("warnTips_Label")}};
+        const QStringList expected[] = {
+            {QStringLiteral("pause_Btn"), QStringLiteral("stop_Btn"), QStringLiteral("warnTips_Label")},
+            {QStringLiteral("start_Btn"), QStringLiteral("warnTips_Label")}};
         QStringList cut;
         for (int look = 1; look <= 2; ++look) {
             const QDir folder(run.filePath(QStringLiteral("looks/%1").arg(look)));
@@ -336,11 +353,13 @@ private slots:
                     cut << QStringLiteral("look %1: %2 %3% missing").arg(look).arg(name).arg(qRound(100 * share));
             }
             for (const QString &name : expected[look - 1])
-                QVERIFY2(seen.contains(name), qPrintable(QStringLiteral("look %1 lacks %2: %3").arg(look).arg(name, seen.join(' '))));
+                QVERIFY2(seen.contains(name),
+                         qPrintable(QStringLiteral("look %1 lacks %2: %3").arg(look).arg(name, seen.join(' '))));
         }
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
         // The game was told the program's language on its command line.
-        QVERIFY2(fileText(gameLog).contains(language == 0 ? "\nlanguage zh\n" : "\nlanguage en\n"), fileText(gameLog).constData());
+        QVERIFY2(fileText(gameLog).contains(language == 0 ? "\nlanguage zh\n" : "\nlanguage en\n"),
+                 fileText(gameLog).constData());
     }
 };
 

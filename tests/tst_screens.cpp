@@ -98,7 +98,8 @@ private slots:
         QWidget page;
         page.resize(1920, 1080);
         QGroupBox *left = panel(&page, QRect(0, SidePanels::kTop, SidePanels::kWidth, 820));
-        QGroupBox *right = panel(&page, QRect(SidePanels::kScreenWidth - SidePanels::kWidth, SidePanels::kTop, SidePanels::kWidth, 820));
+        QGroupBox *right = panel(
+            &page, QRect(SidePanels::kScreenWidth - SidePanels::kWidth, SidePanels::kTop, SidePanels::kWidth, 820));
         SidePanels panels(left, right, &page);
         page.show();
         for (const char *name : {"leftHandle_Btn", "rightHandle_Btn"}) {
@@ -131,9 +132,12 @@ private slots:
         QTest::addColumn<int>("icon");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("shownTitle");
-        QTest::newRow("information") << int(QMessageBox::Information) << "提示" << "提示";
-        QTest::newRow("warning") << int(QMessageBox::Warning) << "警告" << "警告";
-        QTest::newRow("critical, no title") << int(QMessageBox::Critical) << "" << "提示";
+        QTest::newRow("information") << int(QMessageBox::Information) << "提示"
+                                     << "提示";
+        QTest::newRow("warning") << int(QMessageBox::Warning) << "警告"
+                                 << "警告";
+        QTest::newRow("critical, no title") << int(QMessageBox::Critical) << ""
+                                            << "提示";
     }
 
     void messageBoxesWearTheProgramsLook()
@@ -141,14 +145,21 @@ private slots:
         QFETCH(int, icon);
         QFETCH(QString, title);
         QFETCH(QString, shownTitle);
-        QMessageBox box(QMessageBox::Icon(icon), title, QStringLiteral("添加成功"), QMessageBox::Ok | QMessageBox::Cancel);
+        QMessageBox box(QMessageBox::Icon(icon), title, QStringLiteral("添加成功"),
+                        QMessageBox::Ok | QMessageBox::Cancel);
         box.show();
         auto *titleLabel = box.findChild<QLabel *>(QLatin1String(MessageBoxLook::kTitleName));
         QVERIFY(titleLabel);
         QVERIFY(titleLabel->isVisible());
         QCOMPARE(titleLabel->text(), shownTitle);
-        QVERIFY2(titleLabel->geometry().bottom() < box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))->geometry().top(), qPrintable(QStringLiteral("%1 %2 %3").arg(titleLabel->geometry().bottom()).arg(box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))->geometry().top()).arg(box.layout()->contentsMargins().top())));
-        const QPixmap shown = box.findChild<QLabel *>(QStringLiteral("qt_msgboxex_icon_label"))->pixmap(Qt::ReturnByValue);
+        QVERIFY2(titleLabel->geometry().bottom()
+                     < box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))->geometry().top(),
+                 qPrintable(QStringLiteral("%1 %2 %3")
+                                .arg(titleLabel->geometry().bottom())
+                                .arg(box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))->geometry().top())
+                                .arg(box.layout()->contentsMargins().top())));
+        const QPixmap shown =
+            box.findChild<QLabel *>(QStringLiteral("qt_msgboxex_icon_label"))->pixmap(Qt::ReturnByValue);
         QCOMPARE(shown.toImage(), MessageBoxLook::icon(QMessageBox::Icon(icon)).toImage());
         for (QAbstractButton *button : box.buttons()) {
             QVERIFY2(button->icon().isNull(), qPrintable(button->text()));
@@ -195,11 +206,16 @@ private slots:
         QTest::addColumn<int>("battery");
         QTest::addColumn<QString>("chinese");
         QTest::addColumn<QString>("english");
-        QTest::newRow("trainer answering") << 0 << true << -1 << "训练器已连接" << "Trainer connected";
-        QTest::newRow("trainer silent") << 0 << false << -1 << "训练器未响应" << "Trainer not answering";
-        QTest::newRow("box with battery") << 1 << true << 80 << "已连接 电量80%" << "Connected, battery 80%";
-        QTest::newRow("box, battery unknown") << 1 << true << -1 << "已连接" << "Connected";
-        QTest::newRow("box gone") << 1 << false << 80 << "未连接" << "Not connected";
+        QTest::newRow("trainer answering") << 0 << true << -1 << "训练器已连接"
+                                           << "Trainer connected";
+        QTest::newRow("trainer silent") << 0 << false << -1 << "训练器未响应"
+                                        << "Trainer not answering";
+        QTest::newRow("box with battery") << 1 << true << 80 << "已连接 电量80%"
+                                          << "Connected, battery 80%";
+        QTest::newRow("box, battery unknown") << 1 << true << -1 << "已连接"
+                                              << "Connected";
+        QTest::newRow("box gone") << 1 << false << 80 << "未连接"
+                                  << "Not connected";
     }
 
     void linkStatesInWords()

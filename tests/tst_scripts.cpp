@@ -24,8 +24,7 @@ private:
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()
             || !file.flush())
             return false;
-        return file.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo),
-                                QFileDevice::FileModificationTime);
+        return file.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo), QFileDevice::FileModificationTime);
     }
 
     static QByteArray read(const QString &path)
@@ -39,16 +38,17 @@ private:
         return QProcess::execute(QStringLiteral(CMAKE_COMMAND),
                                  {QStringLiteral("-DSOURCE=") + source, QStringLiteral("-DDESTINATION=") + destination,
                                   QStringLiteral("-P"), QStringLiteral(STAGE_SCRIPT)})
-            == 0;
+               == 0;
     }
 
     // run.sh copied into a scratch tree whose setup and build steps only note that they ran.
     static bool prepareScratchRepository(const QString &root)
     {
-        const QByteArray stub = "#!/usr/bin/env bash\necho \"$(basename \"$0\")\" >> \"$(dirname \"$0\")/../calls\"\nexit 3\n";
+        const QByteArray stub =
+            "#!/usr/bin/env bash\necho \"$(basename \"$0\")\" >> \"$(dirname \"$0\")/../calls\"\nexit 3\n";
         return QFile::copy(QStringLiteral(ROTAFLEX_SOURCE_DIR "/run.sh"), root + QStringLiteral("/run.sh"))
-            && write(root + QStringLiteral("/scripts/setup.sh"), stub)
-            && write(root + QStringLiteral("/scripts/build.sh"), stub);
+               && write(root + QStringLiteral("/scripts/setup.sh"), stub)
+               && write(root + QStringLiteral("/scripts/build.sh"), stub);
     }
 
     // The FIFO's inode number, 0 when the path is no FIFO.
@@ -64,7 +64,7 @@ private:
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":99")); // never start Xvfb
-        env.remove(QStringLiteral("ROTAFLEX_SIMULATE_POWER_OFF")); // run.sh must set it itself
+        env.remove(QStringLiteral("ROTAFLEX_SIMULATE_POWER_OFF"));    // run.sh must set it itself
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(root);
         process.setProcessChannelMode(QProcess::MergedChannels);
@@ -138,7 +138,8 @@ private slots:
         const ino_t fifo = fifoInode(run + QStringLiteral("/trainer-sim.in"));
         QVERIFY(fifo != 0);
 
-        const int lock = ::open(QFile::encodeName(run + QStringLiteral("/.run.lock")).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        const int lock = ::open(QFile::encodeName(run + QStringLiteral("/.run.lock")).constData(),
+                                O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         QVERIFY(lock >= 0);
         QVERIFY(::flock(lock, LOCK_EX | LOCK_NB) == 0);
         QProcess second;
@@ -167,7 +168,8 @@ private slots:
         const QString root = dir.filePath(QStringLiteral("repo"));
         const QString run = root + QStringLiteral("/build/run");
         const auto tool = [](const QString &path, const QByteArray &body) {
-            return write(path, "#!/bin/sh\n" + body + "\n") && QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            return write(path, "#!/bin/sh\n" + body + "\n")
+                   && QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         };
         QVERIFY(tool(root + QStringLiteral("/scripts/setup.sh"), "exit 0"));
         QVERIFY(QFile::copy(QStringLiteral(ROTAFLEX_SOURCE_DIR "/run.sh"), root + QStringLiteral("/run.sh")));
@@ -176,7 +178,8 @@ private slots:
         QVERIFY(tool(run + QStringLiteral("/rotaflex-dbseed"), "exit 0"));
         QVERIFY(tool(run + QStringLiteral("/rotaflex-trainer-sim"), "exec cat >/dev/null"));
         QVERIFY(tool(run + QStringLiteral("/rotaflex-fes-sim"), "exit 1"));
-        QVERIFY(tool(run + QStringLiteral("/rotaflex"), "echo \"power-off ${ROTAFLEX_SIMULATE_POWER_OFF:-real}\" > program.env"));
+        QVERIFY(tool(run + QStringLiteral("/rotaflex"),
+                     "echo \"power-off ${ROTAFLEX_SIMULATE_POWER_OFF:-real}\" > program.env"));
         QProcess script;
         runScript(root, script);
         QVERIFY(script.waitForFinished(30000));

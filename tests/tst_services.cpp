@@ -57,7 +57,8 @@ private slots:
         for (int i = 0; i < 4; ++i) {
             QCOMPARE(list.at(i).ID, i + 1);
             // Catches an entry that starts the demo game under a name whose window the host never finds.
-            QCOMPARE(list.at(i).path + list.at(i).gameName, QStringLiteral("./DependFile/Game/") + list.at(i).windownName);
+            QCOMPARE(list.at(i).path + list.at(i).gameName,
+                     QStringLiteral("./DependFile/Game/") + list.at(i).windownName);
             // every icon the catalogue names must exist
             QVERIFY2(QFile::exists(QStringLiteral(ROTAFLEX_SOURCE_DIR) + QLatin1Char('/') + list.at(i).iconPath),
                      qPrintable(list.at(i).iconPath));
@@ -169,7 +170,8 @@ private slots:
         games->readGameList();
         QVERIFY(games->gameListProblem().isEmpty());
         dir.write(QStringLiteral("DependFile/ConfigFile/") + file, content);
-        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+        const QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
         games->readGameList();
         const RecipeXmlControl recipes;
         qInstallMessageHandler(previous);
@@ -213,22 +215,22 @@ private slots:
         QCOMPARE(games->player(), player);
         QCOMPARE(player->volume(), GameControl::kPromptVolume);
         QCOMPARE(player->media().request().url(), QUrl::fromLocalFile(missing));
-        QTRY_VERIFY_WITH_TIMEOUT(player->mediaStatus() == QMediaPlayer::InvalidMedia
-                                     || player->error() != QMediaPlayer::NoError,
-                                 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            player->mediaStatus() == QMediaPlayer::InvalidMedia || player->error() != QMediaPlayer::NoError, 5000);
         games->playSound(missing); // again after the error
         QCOMPARE(player->volume(), 90);
         player->stop();
 
         // A relative path as the pages pass it: a silent prompt means a lost warning.
-        QByteArray wav("RIFF\x24\x1f\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x40\x1f\0\0\x80\x3e\0\0\x02\0\x10\0data\0\x1f\0\0", 44);
+        QByteArray wav(
+            "RIFF\x24\x1f\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x40\x1f\0\0\x80\x3e\0\0\x02\0\x10\0data\0\x1f\0\0", 44);
         wav.append(QByteArray(0x1f00, '\0'));
         QVERIFY(dir.write(QStringLiteral("DependFile/Music/tone.wav"), wav));
         games->playSound(QStringLiteral("./DependFile/Music/tone.wav"));
-        QCOMPARE(player->media().request().url(), QUrl::fromLocalFile(dir.filePath(QStringLiteral("DependFile/Music/tone.wav"))));
-        QTRY_VERIFY_WITH_TIMEOUT(player->mediaStatus() == QMediaPlayer::EndOfMedia
-                                     || player->error() != QMediaPlayer::NoError,
-                                 5000);
+        QCOMPARE(player->media().request().url(),
+                 QUrl::fromLocalFile(dir.filePath(QStringLiteral("DependFile/Music/tone.wav"))));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            player->mediaStatus() == QMediaPlayer::EndOfMedia || player->error() != QMediaPlayer::NoError, 5000);
         QCOMPARE(player->error(), QMediaPlayer::NoError);
     }
 
@@ -339,12 +341,17 @@ private slots:
         QVERIFY(QDir(conf).exists());
 
         TestWorkDir dir;
-        QVERIFY(QFile::copy(QStringLiteral(ROTAFLEX_RUN_DIR "/Rotaflex_EN.qm"), dir.filePath(QStringLiteral("Rotaflex_EN.qm"))));
-        QVERIFY(QFile::copy(QStringLiteral(ROTAFLEX_RUN_DIR "/Rotaflex_CN.qm"), dir.filePath(QStringLiteral("Rotaflex_CN.qm"))));
+        QVERIFY(QFile::copy(QStringLiteral(ROTAFLEX_RUN_DIR "/Rotaflex_EN.qm"),
+                            dir.filePath(QStringLiteral("Rotaflex_EN.qm"))));
+        QVERIFY(QFile::copy(QStringLiteral(ROTAFLEX_RUN_DIR "/Rotaflex_CN.qm"),
+                            dir.filePath(QStringLiteral("Rotaflex_CN.qm"))));
 
         language->setLanguage(English_E);
         QCOMPARE(language->getLanguage(), int(English_E));
-        QCOMPARE(QSettings(LanguageManager::settingsFilePath(), QSettings::IniFormat).value(QStringLiteral("language")).toUInt(), 1u);
+        QCOMPARE(QSettings(LanguageManager::settingsFilePath(), QSettings::IniFormat)
+                     .value(QStringLiteral("language"))
+                     .toUInt(),
+                 1u);
         QCOMPARE(QCoreApplication::translate("TrainRecord", "被动"), QStringLiteral("Passive"));
 
         language->setLanguage(Chinese_E);
@@ -378,7 +385,8 @@ private slots:
         TestWorkDir dir;
         const QString folder = dir.filePath(QStringLiteral("DependFile/log"));
         // keep the two hundred lines out of the test output
-        const QtMessageHandler testHandler = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+        const QtMessageHandler testHandler =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
         LogFile::install(folder, 2048, 3);
         for (int i = 0; i < 200; ++i)
             qDebug().noquote() << QStringLiteral("line %1 电流").arg(i, 4, 10, QLatin1Char('0'));
@@ -395,7 +403,8 @@ private slots:
         const QStringList lines = QString::fromUtf8(current.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QVERIFY(!lines.isEmpty());
         QVERIFY(QRegularExpression(QStringLiteral(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} \[D\] line 0199 电流$)"))
-                    .match(lines.last()).hasMatch());
+                    .match(lines.last())
+                    .hasMatch());
         // the oldest file holds older lines than the newest
         QFile oldest(LogFile::fileName(folder, 2));
         QVERIFY(oldest.open(QIODevice::ReadOnly));
@@ -418,7 +427,8 @@ private slots:
         QFile file(LogFile::fileName(folder, 0));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(QRegularExpression(QStringLiteral("\\[W\\] held back\n.*\\[W\\] seen by both\n$"))
-                    .match(QString::fromUtf8(file.readAll())).hasMatch());
+                    .match(QString::fromUtf8(file.readAll()))
+                    .hasMatch());
         file.close();
 
         // Catches lines lost into a deleted folder: the next line makes it again.
@@ -455,7 +465,8 @@ private slots:
         QFETCH(QString, summary);
         TestWorkDir dir;
         const QString folder = dir.filePath(QStringLiteral("log"));
-        const QtMessageHandler testHandler = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+        const QtMessageHandler testHandler =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
         LogFile::install(folder);
         qDebug("before");
         for (int i = 0; i < lines; ++i) {
@@ -480,9 +491,9 @@ private slots:
         if (!summary.isEmpty())
             QVERIFY2(!written.filter(summary).isEmpty(), qPrintable(written.join(QLatin1Char('\n'))));
         // The flood's first line is written.
-        QVERIFY(written.at(1).contains(flood == QLatin1String("ordinary") ? QStringLiteral("line 0")
+        QVERIFY(written.at(1).contains(flood == QLatin1String("ordinary")  ? QStringLiteral("line 0")
                                        : flood == QLatin1String("outside") ? QStringLiteral("jsonError.error 0")
-                                                                            : QStringLiteral("game reported")));
+                                                                           : QStringLiteral("game reported")));
         if (flood == QLatin1String("ordinary"))
             QCOMPARE(written.size(), lines + 2);
     }
@@ -493,7 +504,8 @@ private slots:
     void styleSheetStopsAtTheFirstZeroByte()
     {
         TestWorkDir dir;
-        dir.write(QStringLiteral("DependFile/QSS/app.txt"), QByteArray("QLabel{font-family:\"Caf\xe9\";}\0QWidget{color:red;}", 47));
+        dir.write(QStringLiteral("DependFile/QSS/app.txt"),
+                  QByteArray("QLabel{font-family:\"Caf\xe9\";}\0QWidget{color:red;}", 47));
         QVERIFY(Startup::applyStyleSheet());
         QCOMPARE(qApp->styleSheet(), QStringLiteral("QLabel{font-family:\"Caf\u00e9\";}"));
         qApp->setStyleSheet(QString());

@@ -31,11 +31,14 @@ QByteArray liveFrame(const Bytes &bytes, int length = kLiveFrameSize)
 
 struct FakeTrainer : TrainerPort
 {
-    QList<int> codes;     // control code of each command 0x01
-    QStringList items;    // "item=value" of each command 0x02
+    QList<int> codes;  // control code of each command 0x01
+    QStringList items; // "item=value" of each command 0x02
     int heartBeats = 0;
     void sendBicycleParam(const ST_BicycleParam &p) override { codes << p.controlState; }
-    void sendRealTimeParam(uint8_t item, uint8_t value) override { items << QStringLiteral("%1=%2").arg(item).arg(value); }
+    void sendRealTimeParam(uint8_t item, uint8_t value) override
+    {
+        items << QStringLiteral("%1=%2").arg(item).arg(value);
+    }
     void sendHeartBeat() override { ++heartBeats; }
     void flush(int) override {}
 };
@@ -105,10 +108,7 @@ class TestSession : public QObject
     static QByteArray moving() { return liveFrame({{2, 20}, {16, 1}}); }
 
 private slots:
-    void initTestCase()
-    {
-        m_dir = std::make_unique<TestWorkDir>();
-    }
+    void initTestCase() { m_dir = std::make_unique<TestWorkDir>(); }
 
     void init()
     {
@@ -127,17 +127,22 @@ private slots:
         QTest::addColumn<QString>("way");
         QTest::addColumn<int>("reason");
         QTest::addColumn<bool>("report"); // a report is offered at once
-        const QList<QPair<const char *, Reason>> ways{
-            {"stop button", Reason::StopButton},       {"time out", Reason::TimeOut},
-            {"emergency", Reason::Emergency},          {"third spasm", Reason::ThirdSpasm},
-            {"over-speed fast records", Reason::OverSpeed}, {"over-speed slow records", Reason::OverSpeed},
-            {"over-speed silent trainer", Reason::OverSpeed}, {"trainer link lost", Reason::TrainerLinkLost},
-            {"FES link lost", Reason::FesLinkLost},    {"game gone", Reason::GameEnded},
-            {"back", Reason::Back},                    {"program end", Reason::ProgramEnd}};
+        const QList<QPair<const char *, Reason>> ways{{"stop button", Reason::StopButton},
+                                                      {"time out", Reason::TimeOut},
+                                                      {"emergency", Reason::Emergency},
+                                                      {"third spasm", Reason::ThirdSpasm},
+                                                      {"over-speed fast records", Reason::OverSpeed},
+                                                      {"over-speed slow records", Reason::OverSpeed},
+                                                      {"over-speed silent trainer", Reason::OverSpeed},
+                                                      {"trainer link lost", Reason::TrainerLinkLost},
+                                                      {"FES link lost", Reason::FesLinkLost},
+                                                      {"game gone", Reason::GameEnded},
+                                                      {"back", Reason::Back},
+                                                      {"program end", Reason::ProgramEnd}};
         for (const auto &way : ways) {
             const bool report = way.second == Reason::StopButton || way.second == Reason::TimeOut
-                || way.second == Reason::OverSpeed || way.second == Reason::TrainerLinkLost
-                || way.second == Reason::FesLinkLost || way.second == Reason::GameEnded;
+                                || way.second == Reason::OverSpeed || way.second == Reason::TrainerLinkLost
+                                || way.second == Reason::FesLinkLost || way.second == Reason::GameEnded;
             QTest::newRow(way.first) << QString::fromLatin1(way.first) << int(way.second) << report;
         }
     }
@@ -184,7 +189,8 @@ private slots:
                 const int64_t first = m_now;
                 while (!m_trainer.codes.contains(kControlStop) && m_now <= 10000)
                     feed(liveFrame({{2, 120}}), 1, gap);
-                QVERIFY2(m_now - gap - first <= OverSpeedWatch::kStopAfterMs, qPrintable(QString::number(m_now - first)));
+                QVERIFY2(m_now - gap - first <= OverSpeedWatch::kStopAfterMs,
+                         qPrintable(QString::number(m_now - first)));
             }
             QCOMPARE(m_stim.motions(), 0); // none at 120 r/min
         } else if (way == QLatin1String("trainer link lost")) {
@@ -361,9 +367,12 @@ private slots:
         m_session->countDownTick();
         m_session->stop();
         const ST_TrainReport &r = m_session->trainReport();
-        const auto text = [](const std::optional<float> &v) { return v ? QString::number(double(*v)) : QStringLiteral("-"); };
+        const auto text = [](const std::optional<float> &v) {
+            return v ? QString::number(double(*v)) : QStringLiteral("-");
+        };
         QCOMPARE(QStringList({text(r.averagePower), text(r.work), text(r.fesCurrent[0]), text(r.fesCurrent[1]),
-                              text(r.fesCurrent[2])}).join(QLatin1Char(' ')),
+                              text(r.fesCurrent[2])})
+                     .join(QLatin1Char(' ')),
                  expected);
     }
 };

@@ -71,11 +71,14 @@ private:
 
     static void writeLanguage(int language)
     {
-        QSettings(LanguageManager::settingsFilePath(), QSettings::IniFormat).setValue(QStringLiteral("language"), language);
+        QSettings(LanguageManager::settingsFilePath(), QSettings::IniFormat)
+            .setValue(QStringLiteral("language"), language);
     }
     static int savedLanguage()
     {
-        return QSettings(LanguageManager::settingsFilePath(), QSettings::IniFormat).value(QStringLiteral("language")).toInt();
+        return QSettings(LanguageManager::settingsFilePath(), QSettings::IniFormat)
+            .value(QStringLiteral("language"))
+            .toInt();
     }
     static void deliverLanguageChange() { QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange); }
 
@@ -96,7 +99,8 @@ private slots:
         m_dir = std::make_unique<TestWorkDir>();
         QVERIFY(m_dir->isValid());
         for (const char *qm : {"Rotaflex_CN.qm", "Rotaflex_EN.qm"})
-            QVERIFY(QFile::copy(QStringLiteral(ROTAFLEX_RUN_DIR "/") + QLatin1String(qm), m_dir->filePath(QLatin1String(qm))));
+            QVERIFY(QFile::copy(QStringLiteral(ROTAFLEX_RUN_DIR "/") + QLatin1String(qm),
+                                m_dir->filePath(QLatin1String(qm))));
         QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/conf")).removeRecursively();
 
         m_trainer = std::make_unique<LoopbackTrainer>();
@@ -136,7 +140,8 @@ private slots:
     // Catches a group the page should not offer, or a tip shown before anything was typed.
     void constructionHidesTheUnofferedGroups()
     {
-        for (const char *name : {"groupBox_13", "groupBox_5", "originalPasswordTips_Label", "confirmPasswordTips_Label"})
+        for (const char *name :
+             {"groupBox_13", "groupBox_5", "originalPasswordTips_Label", "confirmPasswordTips_Label"})
             QVERIFY2(child(name)->isHidden(), name);
         // The stimulation link is started and its boxes connected from here.
         for (const char *name : {"groupBox_3", "OpenFES_Btn", "FESConfig_Btn"})
@@ -220,15 +225,30 @@ private slots:
         QTest::addColumn<QString>("answer"); // confirm, cancel or escape
         QTest::addColumn<int>("level");
         // Catches a level taken without asking, or the built-in password refused.
-        QTest::newRow("built-in password") << "" << "torque_Middle" << "482915" << "confirm" << 1;
+        QTest::newRow("built-in password") << ""
+                                           << "torque_Middle"
+                                           << "482915"
+                                           << "confirm" << 1;
         // Catches the torque password read from anywhere but the operator account.
-        QTest::newRow("stored password") << "7351" << "torque_Hign" << "7351" << "confirm" << 2;
+        QTest::newRow("stored password") << "7351"
+                                         << "torque_Hign"
+                                         << "7351"
+                                         << "confirm" << 2;
         // Catches the built-in password still accepted once another one is stored.
-        QTest::newRow("built-in no longer valid") << "7351" << "torque_Hign" << "482915" << "cancel" << 0;
+        QTest::newRow("built-in no longer valid") << "7351"
+                                                  << "torque_Hign"
+                                                  << "482915"
+                                                  << "cancel" << 0;
         // Catches a cancel that leaves the tapped radio checked or changes the hub.
-        QTest::newRow("cancel") << "" << "torque_Hign" << "" << "cancel" << 0;
+        QTest::newRow("cancel") << ""
+                                << "torque_Hign"
+                                << ""
+                                << "cancel" << 0;
         // Catches Escape taken as a confirmation.
-        QTest::newRow("escape") << "" << "torque_Middle" << "482915" << "escape" << 0;
+        QTest::newRow("escape") << ""
+                                << "torque_Middle"
+                                << "482915"
+                                << "escape" << 0;
     }
 
     void torqueLevelNeedsThePassword()
@@ -241,7 +261,8 @@ private slots:
         if (!storedPassword.isEmpty())
             QCOMPARE(OperatorAccount().changePassword(QStringLiteral("482915"), storedPassword, storedPassword),
                      OperatorAccount::Changed);
-        const QStringList radios{QStringLiteral("torque_Low"), QStringLiteral("torque_Middle"), QStringLiteral("torque_Hign")};
+        const QStringList radios{QStringLiteral("torque_Low"), QStringLiteral("torque_Middle"),
+                                 QStringLiteral("torque_Hign")};
         TorqueDialog *dialog = torqueDialog();
         QVERIFY(dialog);
 
@@ -287,11 +308,12 @@ private slots:
         QTest::addColumn<QString>("picture");
         QTest::addColumn<int>("other");
         // Catches an English start that leaves the texts, the tab's look or the picture Chinese.
-        QTest::newRow("English") << 1 << "EN_RadioButton" << "Product Information" << 13 << QSize(265, 60)
+        QTest::newRow("English") << 1 << "EN_RadioButton"
+                                 << "Product Information" << 13 << QSize(265, 60)
                                  << ":/DependFile/Source/channel/PLN_EN.png" << 0;
         // Catches a Chinese start that keeps an earlier English translation installed.
-        QTest::newRow("Chinese") << 0 << "CH_RadioButton" << "产品信息" << 15 << QSize(230, 60)
-                                 << ":/DependFile/Source/channel/PLN_CH.png" << 1;
+        QTest::newRow("Chinese") << 0 << "CH_RadioButton"
+                                 << "产品信息" << 15 << QSize(230, 60) << ":/DependFile/Source/channel/PLN_CH.png" << 1;
     }
 
     // Catches a page that writes the user's ini file merely by showing the saved language.
@@ -378,15 +400,28 @@ private slots:
         QTest::addColumn<QString>("box");    // "title|text" of the box shown, if any
         QTest::addColumn<QString>("stored"); // the password in force afterwards
         // Catches a change that is not stored, or fields left filled after it.
-        QTest::newRow("changed") << "482915" << "5150" << "5150" << false << "" << "提示|密码更新成功" << "5150";
+        QTest::newRow("changed") << "482915"
+                                 << "5150"
+                                 << "5150" << false << ""
+                                 << "提示|密码更新成功"
+                                 << "5150";
         // Catches a wrong old password that still changes it, or a box instead of the tip.
-        QTest::newRow("wrong old") << "111111" << "5150" << "5150" << false << "originalPasswordTips_Label" << ""
+        QTest::newRow("wrong old") << "111111"
+                                   << "5150"
+                                   << "5150" << false << "originalPasswordTips_Label"
+                                   << ""
                                    << "482915";
-        QTest::newRow("mismatch") << "482915" << "5150" << "5151" << false << "confirmPasswordTips_Label" << ""
+        QTest::newRow("mismatch") << "482915"
+                                  << "5150"
+                                  << "5151" << false << "confirmPasswordTips_Label"
+                                  << ""
                                   << "482915";
         // Catches a failed write reported as a success.
-        QTest::newRow("unwritable") << "482915" << "5150" << "5150" << true << ""
-                                    << "提示|密码保存失败，请检查配置文件夹" << "482915";
+        QTest::newRow("unwritable") << "482915"
+                                    << "5150"
+                                    << "5150" << true << ""
+                                    << "提示|密码保存失败，请检查配置文件夹"
+                                    << "482915";
     }
 
     void passwordTab()

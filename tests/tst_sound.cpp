@@ -67,9 +67,18 @@ T *child(QObject *parent, const char *name)
     return found;
 }
 
-QString shownText(QObject *dialog) { return child<QLabel>(dialog, "value_Label")->text(); }
-int sliderValue(QObject *dialog) { return child<QSlider>(dialog, "slider")->value(); }
-void click(QObject *dialog, const char *button) { child<QPushButton>(dialog, button)->click(); }
+QString shownText(QObject *dialog)
+{
+    return child<QLabel>(dialog, "value_Label")->text();
+}
+int sliderValue(QObject *dialog)
+{
+    return child<QSlider>(dialog, "slider")->value();
+}
+void click(QObject *dialog, const char *button)
+{
+    child<QPushButton>(dialog, button)->click();
+}
 
 // The user drags the slider to a value.
 void drag(QObject *dialog, int value)
@@ -115,7 +124,8 @@ public:
             return QStringLiteral("pulseaudio is not installed");
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         // Its state, runtime files and cookie stay in the test's folder, and it finds no D-Bus.
-        for (const char *name : {"HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "PULSE_STATE_PATH", "PULSE_RUNTIME_PATH"})
+        for (const char *name :
+             {"HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "PULSE_STATE_PATH", "PULSE_RUNTIME_PATH"})
             env.insert(QLatin1String(name), m_folder + QStringLiteral("/server"));
         for (const char *name : {"DBUS_SESSION_BUS_ADDRESS", "DBUS_SYSTEM_BUS_ADDRESS"})
             env.insert(QLatin1String(name), QStringLiteral("unix:path=%1/no-bus").arg(m_folder));
@@ -125,7 +135,8 @@ public:
         QStringList arguments = QStringLiteral("-n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --system=no "
                                                "--high-priority=no --realtime=no --disable-shm=yes --log-target=stderr")
                                     .split(QLatin1Char(' '));
-        arguments << QStringLiteral("-L") << QStringLiteral("module-null-sink sink_name=ci_null") << QStringLiteral("-L")
+        arguments << QStringLiteral("-L") << QStringLiteral("module-null-sink sink_name=ci_null")
+                  << QStringLiteral("-L")
                   << QStringLiteral("module-native-protocol-unix socket=%1 auth-anonymous=1").arg(socket());
         m_process.start(program, arguments);
         if (!m_process.waitForStarted(5000))
@@ -304,7 +315,8 @@ private slots:
     {
         TestWorkDir dir;
         for (const char *file : {"Rotaflex_EN.qm", "Rotaflex_CN.qm"})
-            QVERIFY(QFile::copy(QStringLiteral(ROTAFLEX_RUN_DIR "/") + QLatin1String(file), dir.filePath(QLatin1String(file))));
+            QVERIFY(QFile::copy(QStringLiteral(ROTAFLEX_RUN_DIR "/") + QLatin1String(file),
+                                dir.filePath(QLatin1String(file))));
         auto state = std::make_shared<FakeVolumeBackend::State>();
         auto dialog = openDialog(state);
         QCOMPARE(child<QLabel>(dialog.get(), "title_Label")->text(), QStringLiteral("提示：音量调节"));
@@ -331,7 +343,8 @@ private slots:
         QVERIFY(!choice.answered);
         QCOMPARE(int(choice.notes.size()), 2);
         // A refused connection, not a time-out: the choice never waits.
-        QVERIFY2(QString::fromStdString(choice.notes[0]).contains(QStringLiteral("Connection refused")), choice.notes[0].c_str());
+        QVERIFY2(QString::fromStdString(choice.notes[0]).contains(QStringLiteral("Connection refused")),
+                 choice.notes[0].c_str());
         QVERIFY2(QString::fromStdString(choice.notes[1]).startsWith(QStringLiteral("ALSA: ")), choice.notes[1].c_str());
 
         confirmValue(42);

@@ -117,8 +117,10 @@ private:
         QStringLiteral("NumberBlockTable:first,last,next"),
         QStringLiteral("SyncConflict:id,tableName,rowKey,losingRow,losingUpdatedAt,losingTrainer,winningUpdatedAt,"
                        "winningTrainer,recordedAt"),
-        QStringLiteral("SyncControl:id,enabled,applying,trainer"), QStringLiteral("SyncMeta:key,value"),
-        QStringLiteral("SyncOutbox:seq,tableName,rowKey,op,uuid,base"), QStringLiteral("sqlite_sequence:name,seq")};
+        QStringLiteral("SyncControl:id,enabled,applying,trainer"),
+        QStringLiteral("SyncMeta:key,value"),
+        QStringLiteral("SyncOutbox:seq,tableName,rowKey,op,uuid,base"),
+        QStringLiteral("sqlite_sequence:name,seq")};
 
     static QStringList schema(const QString &path)
     {
@@ -217,12 +219,17 @@ private slots:
         QTest::addColumn<QString>("setup");
         QTest::addColumn<QString>("problem"); // what the box says of the file
         // Catches a program that ends within milliseconds with no window: the trainer looks dead.
-        QTest::newRow("missing") << "missing" << "无法打开";
-        QTest::newRow("empty") << "empty" << "文件是空的";
-        QTest::newRow("cut") << "cut" << "不是有效的 XML";
-        QTest::newRow("unreadable") << "folder" << "无法打开";
+        QTest::newRow("missing") << "missing"
+                                 << "无法打开";
+        QTest::newRow("empty") << "empty"
+                               << "文件是空的";
+        QTest::newRow("cut") << "cut"
+                             << "不是有效的 XML";
+        QTest::newRow("unreadable") << "folder"
+                                    << "无法打开";
         // Catches a deep file taking the program down before it can say anything.
-        QTest::newRow("30,000 levels") << "deep" << "元素嵌套超过 64 层";
+        QTest::newRow("30,000 levels") << "deep"
+                                       << "元素嵌套超过 64 层";
     }
 
     // A configuration that cannot be used ends the program with -1 and "配置文件读取失败", after
@@ -248,7 +255,8 @@ private slots:
         QCOMPARE(process.exitCode(), 255);
         const QString text = log(dir);
         QVERIFY(text.contains(QStringLiteral("配置文件读取失败")));
-        const QString said = text.section(QStringLiteral("unattended: the box said: "), 1).section(QLatin1Char('\n'), 0, 0);
+        const QString said =
+            text.section(QStringLiteral("unattended: the box said: "), 1).section(QLatin1Char('\n'), 0, 0);
         QVERIFY2(said.contains(dir.filePath(config)), qPrintable(text));
         QVERIFY2(said.contains(problem), qPrintable(said));
     }
@@ -300,7 +308,8 @@ private slots:
         if (otherUser) {
             // nobody may read the program and its files, and write nothing anywhere here.
             for (const QString &path : {m_program->folder(), otherDir.path()})
-                QVERIFY(QProcess::execute(QStringLiteral("chmod"), {QStringLiteral("-R"), QStringLiteral("a+rX"), path}) == 0);
+                QVERIFY(QProcess::execute(QStringLiteral("chmod"), {QStringLiteral("-R"), QStringLiteral("a+rX"), path})
+                        == 0);
             asUser = QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
                                  QStringLiteral("--clear-groups")};
         }
@@ -363,8 +372,8 @@ private slots:
         QFETCH(int, startFrom);
         TestWorkDir dir;
         prepareFiles(dir);
-        QString patientTable = QStringLiteral(
-            "PatientTable:ID,age,birthday,bodyIndex,markMsg,name,phone,sex,UUID,updatedAt,trainer");
+        QString patientTable =
+            QStringLiteral("PatientTable:ID,age,birthday,bodyIndex,markMsg,name,phone,sex,UUID,updatedAt,trainer");
         if (startFrom == KilledFirstStart)
             leaveKilledFirstStart(dir);
         if (startFrom == SomeTablesMissing) {

@@ -133,7 +133,8 @@ void TestSync::initTestCase()
     if (!m_server->start(&m_skip))
         return;
     // The role and its schema, as the README tells the technician.
-    if (!m_server->psql(QStringLiteral("postgres"), QStringLiteral("CREATE ROLE rotaflex LOGIN PASSWORD '%1'").arg(kPassword)))
+    if (!m_server->psql(QStringLiteral("postgres"),
+                        QStringLiteral("CREATE ROLE rotaflex LOGIN PASSWORD '%1'").arg(kPassword)))
         m_skip = m_server->lastError();
 }
 
@@ -148,13 +149,14 @@ void TestSync::init()
         QVERIFY(m_server->restart());
     QVERIFY2(m_server->psql(QStringLiteral("postgres"), QStringLiteral("DROP DATABASE IF EXISTS rotaflex WITH (FORCE)"))
                  && m_server->psql(QStringLiteral("postgres"), QStringLiteral("CREATE DATABASE rotaflex"))
-                 && m_server->psql(QStringLiteral("rotaflex"), QStringLiteral("CREATE SCHEMA rotaflex AUTHORIZATION rotaflex")),
+                 && m_server->psql(QStringLiteral("rotaflex"),
+                                   QStringLiteral("CREATE SCHEMA rotaflex AUTHORIZATION rotaflex")),
              qPrintable(m_server->lastError()));
     QVERIFY(openFreshDatabase(m_dir));
     CDatabaseInterface *db = CDatabaseInterface::getInstance();
     const QString made = db->execQuery(QStringLiteral("PRAGMA database_list")) && db->getValuesSize() > 0
-        ? db->getValues(0, 1).value(0).value(QStringLiteral("file")).toString()
-        : QString();
+                             ? db->getValues(0, 1).value(0).value(QStringLiteral("file")).toString()
+                             : QString();
     QVERIFY(!made.isEmpty());
     const char *names[] = {"A", "B", "C"};
     for (int i = 0; i < 3; ++i) {
@@ -369,7 +371,8 @@ void TestSync::killedMidPushDoublesNothing()
     QTRY_VERIFY2_WITH_TIMEOUT((said += child.readAll()).contains("committed"), said.constData(), 30000);
     ::kill(pid_t(child.processId()), SIGKILL);
     QVERIFY(child.waitForFinished());
-    trainer(2).engine = std::make_unique<SyncEngine>(settingsFor(QStringLiteral("K"), m_server->port()), trainer(2).file);
+    trainer(2).engine =
+        std::make_unique<SyncEngine>(settingsFor(QStringLiteral("K"), m_server->port()), trainer(2).file);
     QVERIFY2(sync(2).ok, qPrintable(trainer(2).engine->lastError()));
     QCOMPARE(trainer(2).engine->pendingChanges(), 0);
     QVERIFY(sync(0).ok);
@@ -386,7 +389,10 @@ void TestSync::offlineTrainerCatchesUp()
     for (int i : {0, 1, 2})
         QVERIFY(sync(i).ok);
     for (int s = 0; s < 50; ++s)
-        saveSession(2, id, QStringLiteral("2026-06-01 %1:%2:00").arg(8 + s / 60, 2, 10, QLatin1Char('0')).arg(s % 60, 2, 10, QLatin1Char('0')));
+        saveSession(2, id,
+                    QStringLiteral("2026-06-01 %1:%2:00")
+                        .arg(8 + s / 60, 2, 10, QLatin1Char('0'))
+                        .arg(s % 60, 2, 10, QLatin1Char('0')));
     saveSession(0, id, QStringLiteral("2026-06-01 20:00:00"));
     QVERIFY(sync(0).ok);
     QCOMPARE(trainer(2).engine->pendingChanges() >= 50, true);
@@ -427,7 +433,8 @@ void TestSync::offlineNumbersStayApart()
     // C's early patient held a number of A's block: it moved, with its session, to one of C's.
     QVERIFY(sync(0).ok);
     QCOMPARE(serverValue(QStringLiteral("select count(distinct id) from rotaflex.patients")), QStringLiteral("3"));
-    const qint64 moved = serverValue(QStringLiteral("select id from rotaflex.patients where row->>'name' = 'Early'")).toLongLong();
+    const qint64 moved =
+        serverValue(QStringLiteral("select id from rotaflex.patients where row->>'name' = 'Early'")).toLongLong();
     QVERIFY(moved > 0);
     QVERIFY(moved != onA && moved != onB);
     ST_PatientMsg qian;
@@ -463,7 +470,8 @@ void TestSync::deletedPatientStaysDeleted()
             QVERIFY(!hasPatient(i, id));
         }
     }
-    QCOMPARE(serverValue(QStringLiteral("select deleted from rotaflex.patients where id = %1").arg(id)), QStringLiteral("t"));
+    QCOMPARE(serverValue(QStringLiteral("select deleted from rotaflex.patients where id = %1").arg(id)),
+             QStringLiteral("t"));
 }
 
 // Faults caught: two trainers that make the schema at the same moment failing or making it twice.
@@ -526,7 +534,8 @@ void TestSync::workerPushesAfterSave()
     QTRY_COMPARE_WITH_TIMEOUT(service.status().state, SyncStatus::State::Synced, 20000);
     const qint64 id = newPatient(0, QStringLiteral("Zheng"));
     saveSession(0, id, QStringLiteral("2026-07-01 09:00:00"));
-    QTRY_COMPARE_WITH_TIMEOUT(serverValue(QStringLiteral("select count(*) from rotaflex.reports")), QStringLiteral("1"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(serverValue(QStringLiteral("select count(*) from rotaflex.reports")), QStringLiteral("1"),
+                              20000);
     QTRY_COMPARE_WITH_TIMEOUT(service.status().state, SyncStatus::State::Synced, 20000);
     QVERIFY(service.status().lastSync.isValid());
     QVERIFY(!spy.isEmpty());

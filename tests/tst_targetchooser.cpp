@@ -122,9 +122,12 @@ void TstTargetChooser::fileTarget_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("target"); // relative to the home folder; empty: confirm disabled
     QTest::newRow("proposed name") << 0 << QString() << "STICK_A/A1-100001-20230506070809.pdf";
-    QTest::newRow("edited name") << 1 << "Wang report" << "STICK_B/Wang report.pdf";
-    QTest::newRow("suffix typed") << 0 << "x.PDF" << "STICK_A/x.PDF";
-    QTest::newRow("documents") << 2 << "r" << "Documents/r.pdf";
+    QTest::newRow("edited name") << 1 << "Wang report"
+                                 << "STICK_B/Wang report.pdf";
+    QTest::newRow("suffix typed") << 0 << "x.PDF"
+                                  << "STICK_A/x.PDF";
+    QTest::newRow("documents") << 2 << "r"
+                               << "Documents/r.pdf";
     QTest::newRow("blank name") << 0 << "   " << QString();
     QTest::newRow("only the suffix") << 0 << ".pdf" << QString();
     QTest::newRow("separator") << 0 << "../escape" << QString();
@@ -137,9 +140,8 @@ void TstTargetChooser::fileTarget()
     QFETCH(int, row);
     QFETCH(QString, typed);
     QFETCH(QString, target);
-    TargetChooserDialog dialog(nullptr, QStringLiteral("导出"),
-                               QStringLiteral("A1-100001-20230506070809"), QStringLiteral(".pdf"),
-                               false);
+    TargetChooserDialog dialog(nullptr, QStringLiteral("导出"), QStringLiteral("A1-100001-20230506070809"),
+                               QStringLiteral(".pdf"), false);
     auto *list = dialog.findChild<QListWidget *>(QStringLiteral("places_ListWidget"));
     auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("fileName_LineEdit"));
     QVERIFY(list && name);
@@ -157,13 +159,17 @@ void TstTargetChooser::staticCallsAnswerWhatWasChosen_data()
     QTest::addColumn<bool>("folder");
     QTest::addColumn<QString>("how"); // confirm, cancel, other, otherCancelled
     QTest::addColumn<QString>("answer");
-    QTest::newRow("file confirmed") << false << "confirm" << "STICK_A/r.pdf";
+    QTest::newRow("file confirmed") << false << "confirm"
+                                    << "STICK_A/r.pdf";
     QTest::newRow("file cancelled") << false << "cancel" << QString();
-    QTest::newRow("file in other folder") << false << "other" << "elsewhere/picked.pdf";
+    QTest::newRow("file in other folder") << false << "other"
+                                          << "elsewhere/picked.pdf";
     QTest::newRow("other folder cancelled, then cancel") << false << "otherCancelled" << QString();
-    QTest::newRow("folder confirmed") << true << "confirm" << "STICK_A";
+    QTest::newRow("folder confirmed") << true << "confirm"
+                                      << "STICK_A";
     QTest::newRow("folder cancelled") << true << "cancel" << QString();
-    QTest::newRow("folder elsewhere") << true << "other" << "elsewhere";
+    QTest::newRow("folder elsewhere") << true << "other"
+                                      << "elsewhere";
 }
 
 // Catches a cancel that still hands back a path, the desktop dialog's pick lost or left without
@@ -224,8 +230,7 @@ void TstTargetChooser::staticCallsAnswerWhatWasChosen()
     });
     const QString got = folder ? TargetChooserDialog::chooseFolder(nullptr, QStringLiteral("备份"))
                                : TargetChooserDialog::chooseFile(nullptr, QStringLiteral("导出"),
-                                                                 QStringLiteral("report"),
-                                                                 QStringLiteral(".pdf"));
+                                                                 QStringLiteral("report"), QStringLiteral(".pdf"));
     QCOMPARE(got, answer.isEmpty() ? QString() : m_home.filePath(answer));
     if (how == QLatin1String("otherCancelled"))
         QVERIFY(sawChooserAgain);

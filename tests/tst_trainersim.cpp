@@ -108,7 +108,8 @@ private:
         m_sim->start(QStringList{QStringLiteral("--udp-bind"), QStringLiteral("127.0.0.1:0"),
                                  QStringLiteral("--udp-peer"), QStringLiteral("127.0.0.1:%1").arg(m_host->localPort()),
                                  QStringLiteral("--seed"), QStringLiteral("7"), QStringLiteral("--watchdog"),
-                                 QStringLiteral("60")} + extra,
+                                 QStringLiteral("60")}
+                         + extra,
                      m_workDir->path());
         QTRY_VERIFY_WITH_TIMEOUT(m_sim->hasLine(QStringLiteral("ready:")), 5000);
         const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("^udp: bound [^ ]+:(\\d+),"))
@@ -380,11 +381,11 @@ private slots:
                  QStringLiteral("rx start limb=1 mode=0 speed=10 resistance=5 direction=forward spasm=on/1 torque=0"));
         QVERIFY(HostCommandDecoder::describe(HostCommandDecoder::decode(paramFrame(kControlPause)))
                     .startsWith(QStringLiteral("rx pause limb=1")));
-        QCOMPARE(HostCommandDecoder::describe(HostCommandDecoder::decode(
-                     DeviceFrame::wrap(DeviceFrame::heartBeatPayload()))),
+        QCOMPARE(HostCommandDecoder::describe(
+                     HostCommandDecoder::decode(DeviceFrame::wrap(DeviceFrame::heartBeatPayload()))),
                  QStringLiteral("rx heartbeat"));
-        QCOMPARE(HostCommandDecoder::describe(HostCommandDecoder::decode(
-                     DeviceFrame::wrap(DeviceFrame::versionQueryPayload()))),
+        QCOMPARE(HostCommandDecoder::describe(
+                     HostCommandDecoder::decode(DeviceFrame::wrap(DeviceFrame::versionQueryPayload()))),
                  QStringLiteral("rx version?"));
         QCOMPARE(HostCommandDecoder::describe(HostCommandDecoder::decode(realTimeFrame(kItemSpeed, 12))),
                  QStringLiteral("rx realtime speed=12"));
@@ -402,7 +403,8 @@ private slots:
 
     void machineFramesPassTheHostChecks()
     {
-        const QByteArray live = MachineFrame::datagram(MachineFrame::liveDataPayload(QByteArray(kLiveRecordSize, '\1')));
+        const QByteArray live =
+            MachineFrame::datagram(MachineFrame::liveDataPayload(QByteArray(kLiveRecordSize, '\1')));
         QCOMPARE(live.size(), 2 + 1 + kLiveRecordSize + 6);
         QCOMPARE(DeviceFrame::checkDatagram(live), DeviceFrame::DatagramVerdict::Frame);
         QCOMPARE(uint8_t(live.at(2)), kReplyLiveData1);
@@ -424,9 +426,10 @@ private slots:
         QVERIFY(process.waitForFinished(5000));
         QCOMPARE(process.exitCode(), 0);
         const QString help = QString::fromUtf8(process.readAllStandardOutput());
-        for (const char *word : {"--udp-bind", "--udp-peer", "--serial", "--link", "--tcp", "--rate",
-                                 "--stage-period", "--watchdog", "--version", "--seed", "--verbose", "spasm", "estop",
-                                 "release", "overspeed", "silence", "garbage", "burst", "status", "quit"})
+        for (const char *word :
+             {"--udp-bind", "--udp-peer", "--serial", "--link",    "--tcp",  "--rate", "--stage-period",
+              "--watchdog", "--version",  "--seed",   "--verbose", "spasm",  "estop",  "release",
+              "overspeed",  "silence",    "garbage",  "burst",     "status", "quit"})
             QVERIFY2(help.contains(QLatin1String(word)), word);
     }
 
@@ -593,17 +596,21 @@ private slots:
             while (m_host->hasPendingDatagrams())
                 m_datagrams << m_host->receiveDatagram().data();
         });
-        const QString config = QStringLiteral(
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config><network>"
-            "<udpServerAddress IP=\"127.0.0.1\" port=\"%1\"/><udpClientAddress IP=\"127.0.0.1\" port=\"%2\"/>"
-            "</network></config>\n").arg(m_host->localPort()).arg(simPort);
+        const QString config =
+            QStringLiteral(
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config><network>"
+                "<udpServerAddress IP=\"127.0.0.1\" port=\"%1\"/><udpClientAddress IP=\"127.0.0.1\" port=\"%2\"/>"
+                "</network></config>\n")
+                .arg(m_host->localPort())
+                .arg(simPort);
         QVERIFY(dir.write(QStringLiteral("DependFile/ConfigFile/config.xml"), config.toUtf8()));
 
         m_sim = std::make_unique<SimProcess>(kTrainerSim);
         m_sim->start({}, dir.path());
         QTRY_VERIFY_WITH_TIMEOUT(m_sim->hasLine(QStringLiteral("ready:")), 5000);
-        QCOMPARE(m_sim->line(QStringLiteral("udp: bound")),
-                 QStringLiteral("udp: bound 127.0.0.1:%1, sending to 127.0.0.1:%2").arg(simPort).arg(m_host->localPort()));
+        QCOMPARE(
+            m_sim->line(QStringLiteral("udp: bound")),
+            QStringLiteral("udp: bound 127.0.0.1:%1, sending to 127.0.0.1:%2").arg(simPort).arg(m_host->localPort()));
         m_simPort = simPort;
         send(DeviceFrame::wrap(DeviceFrame::heartBeatPayload()));
         QTRY_COMPARE_WITH_TIMEOUT(replies(kReplyHeartBeat).size(), 1, 3000);
@@ -695,22 +702,27 @@ private slots:
 
         SimProcess udpSim(kTrainerSim);
         udpSim.start({QStringLiteral("--udp-bind"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--udp-peer"),
-                      QStringLiteral("127.0.0.1:%1").arg(hostPort)}, dir.path());
+                      QStringLiteral("127.0.0.1:%1").arg(hostPort)},
+                     dir.path());
         QTRY_VERIFY_WITH_TIMEOUT(udpSim.hasLine(QStringLiteral("ready:")), 5000);
         const QString udpPort = QRegularExpression(QStringLiteral("^udp: bound [^ ]+:(\\d+),"))
-                                    .match(udpSim.line(QStringLiteral("udp: bound"))).captured(1);
+                                    .match(udpSim.line(QStringLiteral("udp: bound")))
+                                    .captured(1);
 
         SimProcess tcpSim(kTrainerSim);
         tcpSim.start({QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--udp-bind"),
-                      QStringLiteral("127.0.0.1:0")}, dir.path());
+                      QStringLiteral("127.0.0.1:0")},
+                     dir.path());
         QTRY_VERIFY_WITH_TIMEOUT(tcpSim.hasLine(QStringLiteral("ready:")), 5000);
         const QString tcpPort = QRegularExpression(QStringLiteral("^tcp: listening on [^ ]+:(\\d+)"))
-                                    .match(tcpSim.line(QStringLiteral("tcp: listening"))).captured(1);
+                                    .match(tcpSim.line(QStringLiteral("tcp: listening")))
+                                    .captured(1);
 
         const QString xml = QStringLiteral("<config><udpServerAddress IP=\"127.0.0.1\" port=\"%1\"/>"
                                            "<udpClientAddress IP=\"127.0.0.1\" port=\"%2\"/>"
                                            "<tcpAddress IP=\"127.0.0.1\" port=\"%3\"/></config>")
-                                .arg(hostPort).arg(udpPort, tcpPort);
+                                .arg(hostPort)
+                                .arg(udpPort, tcpPort);
         dir.write(QStringLiteral("DependFile/ConfigFile/config.xml"), xml.toUtf8());
         QVERIFY(ConfigManager::getInstance()->readConfigFile());
 
@@ -746,14 +758,18 @@ private slots:
         probe.close();
         SimProcess sim(kTrainerSim);
         sim.start({QStringLiteral("--udp-bind"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--udp-peer"),
-                   QStringLiteral("127.0.0.1:%1").arg(hostPort)}, dir.path());
+                   QStringLiteral("127.0.0.1:%1").arg(hostPort)},
+                  dir.path());
         QTRY_VERIFY_WITH_TIMEOUT(sim.hasLine(QStringLiteral("ready:")), 5000);
         const QString simPort = QRegularExpression(QStringLiteral("^udp: bound [^ ]+:(\\d+),"))
-                                    .match(sim.line(QStringLiteral("udp: bound"))).captured(1);
+                                    .match(sim.line(QStringLiteral("udp: bound")))
+                                    .captured(1);
         dir.write(QStringLiteral("DependFile/ConfigFile/config.xml"),
                   QStringLiteral("<config><udpServerAddress IP=\"127.0.0.1\" port=\"%1\"/>"
                                  "<udpClientAddress IP=\"127.0.0.1\" port=\"%2\"/></config>")
-                      .arg(hostPort).arg(simPort).toUtf8());
+                      .arg(hostPort)
+                      .arg(simPort)
+                      .toUtf8());
         QVERIFY(ConfigManager::getInstance()->readConfigFile());
 
         CCommunicateAPI api(CCommunicateAPI::Udp);

@@ -94,7 +94,10 @@ private:
     }
     QString text(const char *label) const { return m_page->findChild<QLabel *>(QLatin1String(label))->text(); }
     template<typename T>
-    T *prompt() const { return m_page->findChild<T *>(); }
+    T *prompt() const
+    {
+        return m_page->findChild<T *>();
+    }
 
     void startSession(int limb, int mode, int minutes = 20)
     {
@@ -107,7 +110,9 @@ private:
         IceModule::getInstance()->setBicycleParam(p);
         QTRY_VERIFY_WITH_TIMEOUT(m_page->session().isTrainerAnswering(), 3000);
         m_page->on_start_Btn_clicked();
-        QTRY_VERIFY_WITH_TIMEOUT(m_trainer->hasLine(QStringLiteral("rx start limb=%1 mode=%2 speed=30 resistance=6").arg(limb).arg(mode)), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m_trainer->hasLine(QStringLiteral("rx start limb=%1 mode=%2 speed=30 resistance=6").arg(limb).arg(mode)),
+            3000);
         const int before = liveFramesWhileRunning();
         QTRY_VERIFY_WITH_TIMEOUT(liveFramesWhileRunning() > before + 5, 3000);
     }
@@ -139,10 +144,12 @@ private slots:
         m_received.clear();
         m_game->clear();
         // After the page's own handling: what it showed is what this frame carried.
-        connect(CCommunicateAPI::getInstance(), &CCommunicateAPI::signalReadyRead, m_page.get(), [this](const QByteArray &frame) {
-            if (frame.size() >= kLiveFrameSize && (uint8_t(frame.at(2)) == kReplyLiveData0 || uint8_t(frame.at(2)) == kReplyLiveData1))
-                m_received << Received{frame, m_page->trainState() == 1};
-        });
+        connect(CCommunicateAPI::getInstance(), &CCommunicateAPI::signalReadyRead, m_page.get(),
+                [this](const QByteArray &frame) {
+                    if (frame.size() >= kLiveFrameSize
+                        && (uint8_t(frame.at(2)) == kReplyLiveData0 || uint8_t(frame.at(2)) == kReplyLiveData1))
+                        m_received << Received{frame, m_page->trainState() == 1};
+                });
     }
 
     void cleanup()
@@ -166,7 +173,8 @@ private slots:
         const QByteArray last = m_received.last().frame;
         QCOMPARE(text("downRealSpeed_Label"), QString::number(std::min<int>(at(last, Live::kDownSpeed), 100)));
         QCOMPARE(text("downRealPower_Label"), QString::number(wordAt(last, Live::kDownPower)));
-        QCOMPARE(text("length_Label"), QString::number(wordAt(last, Live::kDownDistance) * 0.6, 'f', 1) + QLatin1Char('m'));
+        QCOMPARE(text("length_Label"),
+                 QString::number(wordAt(last, Live::kDownDistance) * 0.6, 'f', 1) + QLatin1Char('m'));
         QTRY_VERIFY(!m_game->messages(1).isEmpty());
 
         m_page->on_pause_Btn_clicked();
@@ -181,7 +189,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(m_trainer->hasLine(QStringLiteral("rx realtime spasm-direction=backward")), 3000);
         // on until a revolution has been counted
         const int before = liveFramesWhileRunning();
-        QTRY_VERIFY_WITH_TIMEOUT(liveFramesWhileRunning() > before + 30 && wordAt(m_received.last().frame, Live::kDownDistance) > 0, 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            liveFramesWhileRunning() > before + 30 && wordAt(m_received.last().frame, Live::kDownDistance) > 0, 8000);
 
         m_page->on_stop_Btn_clicked();
         const QList<Received> decoded = m_received;
@@ -316,7 +325,8 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(m_page->sessionState() == 3, 3000);
             // Back again, the box is switched off before anything else reaches it.
             QTRY_VERIFY_WITH_TIMEOUT((fes->link().slotConnectFes(), fes->link().isDeviceConnected(1)), 5000);
-            QTRY_VERIFY_WITH_TIMEOUT(m_boxes->sim().countLines(QStringLiteral("rx dev=1 ch=1 output off")) > offs, 3000);
+            QTRY_VERIFY_WITH_TIMEOUT(m_boxes->sim().countLines(QStringLiteral("rx dev=1 ch=1 output off")) > offs,
+                                     3000);
         } else if (way == QLatin1String("stimulation link lost")) {
             fes->link().closeLink();
             QTRY_VERIFY_WITH_TIMEOUT(m_page->sessionState() == 3, 3000);
@@ -383,7 +393,8 @@ private slots:
             m_boxes->sim().type(QStringLiteral("drop 1"));
             QTRY_VERIFY_WITH_TIMEOUT(page.findChild<QMessageBox *>(QStringLiteral("linkLost_MessageBox")), 3000);
             QTRY_VERIFY_WITH_TIMEOUT((fes->link().slotConnectFes(), fes->link().isDeviceConnected(1)), 5000);
-            QTRY_VERIFY_WITH_TIMEOUT(m_boxes->sim().countLines(QStringLiteral("rx dev=1 ch=1 output off")) > offs, 3000);
+            QTRY_VERIFY_WITH_TIMEOUT(m_boxes->sim().countLines(QStringLiteral("rx dev=1 ch=1 output off")) > offs,
+                                     3000);
             page.findChild<QPushButton *>(QStringLiteral("OK_Btn"))->click(); // box 2 still runs
         } else {
             fes->link().closeLink();
@@ -405,8 +416,10 @@ private slots:
         m_trainer->type(QStringLiteral("silence 6"));
         QTRY_VERIFY_WITH_TIMEOUT(m_trainer->hasLine(QStringLiteral("fault silence")), 2000);
         QTRY_COMPARE_WITH_TIMEOUT(IceModule::getInstance()->getDeviceState(), 0, 4000);
-        const QImage shown = m_page->findChild<QLabel *>(QStringLiteral("wifiSignal_Label"))->pixmap(Qt::ReturnByValue).toImage();
-        QCOMPARE(shown, QImage(QStringLiteral(":/DependFile/Source/signal/deviceDisconnected.png")).convertToFormat(shown.format()));
+        const QImage shown =
+            m_page->findChild<QLabel *>(QStringLiteral("wifiSignal_Label"))->pixmap(Qt::ReturnByValue).toImage();
+        QCOMPARE(shown, QImage(QStringLiteral(":/DependFile/Source/signal/deviceDisconnected.png"))
+                            .convertToFormat(shown.format()));
         QTRY_VERIFY_WITH_TIMEOUT(m_trainer->countLines(QStringLiteral("silence over")) > silences, 8000);
         QTRY_COMPARE_WITH_TIMEOUT(IceModule::getInstance()->getDeviceState(), 1, 4000);
     }

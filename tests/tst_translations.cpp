@@ -155,7 +155,8 @@ private slots:
         Q_INIT_RESOURCE(resources);
         m_dir = std::make_unique<TestWorkDir>();
         for (const char *qm : {"Rotaflex_CN.qm", "Rotaflex_EN.qm"})
-            QVERIFY(QFile::copy(QStringLiteral(ROTAFLEX_RUN_DIR "/") + QLatin1String(qm), m_dir->filePath(QLatin1String(qm))));
+            QVERIFY(QFile::copy(QStringLiteral(ROTAFLEX_RUN_DIR "/") + QLatin1String(qm),
+                                m_dir->filePath(QLatin1String(qm))));
         QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/conf")).removeRecursively();
 
         // The texts of the code and forms today, gathered the way the .ts files are refreshed.
@@ -166,7 +167,8 @@ private slots:
         lupdate.setWorkingDirectory(QStringLiteral(ROTAFLEX_SOURCE_DIR));
         lupdate.setProcessChannelMode(QProcess::MergedChannels);
         QStringList arguments{QStringLiteral("-no-obsolete"), QStringLiteral("-locations"), QStringLiteral("none")};
-        arguments << QStringLiteral(ROTAFLEX_TRANSLATED_DIRS).split(QLatin1Char(' ')) << QStringLiteral("-ts") << scanned;
+        arguments << QStringLiteral(ROTAFLEX_TRANSLATED_DIRS).split(QLatin1Char(' ')) << QStringLiteral("-ts")
+                  << scanned;
         lupdate.start(QStringLiteral(LUPDATE), arguments);
         QVERIFY(lupdate.waitForFinished(120000));
         QVERIFY2(lupdate.exitCode() == 0, lupdate.readAll().constData());
@@ -225,9 +227,8 @@ private slots:
         QTest::addColumn<WidgetFactory>("factory");
         QTest::newRow("shell: settings page") << make<SettingWidget>();
         QTest::newRow("shell: torque dialog") << make<TorqueDialog>();
-        QTest::newRow("shell: volume dialog") << WidgetFactory([]() -> QWidget * {
-            return new SoundDialog(std::make_unique<platform::NullVolumeBackend>());
-        });
+        QTest::newRow("shell: volume dialog") << WidgetFactory(
+            []() -> QWidget * { return new SoundDialog(std::make_unique<platform::NullVolumeBackend>()); });
         QTest::newRow("users: login") << WidgetFactory([]() -> QWidget * {
             return new LoginWidget(nullptr, std::make_unique<platform::SimulatedSystemPower>(), [] {});
         });

@@ -65,9 +65,10 @@ private:
     // Loads a configuration into the process-wide holder that the transports read.
     static void configure(TestWorkDir &dir, const QString &elements)
     {
-        const QString xml = QStringLiteral(
-            "<config><serialPort portName=\"\" baud=\"0\"/><udpServerAddress IP=\"\" port=\"0\"/>"
-            "<udpClientAddress IP=\"\" port=\"0\"/><tcpAddress IP=\"\" port=\"0\"/>%1</config>").arg(elements);
+        const QString xml =
+            QStringLiteral("<config><serialPort portName=\"\" baud=\"0\"/><udpServerAddress IP=\"\" port=\"0\"/>"
+                           "<udpClientAddress IP=\"\" port=\"0\"/><tcpAddress IP=\"\" port=\"0\"/>%1</config>")
+                .arg(elements);
         dir.write(QStringLiteral("DependFile/ConfigFile/config.xml"), xml.toUtf8());
         QVERIFY(ConfigManager::getInstance()->readConfigFile());
     }
@@ -128,7 +129,8 @@ private slots:
     {
         TestWorkDir dir;
         PtyPair pty;
-        configure(dir, QStringLiteral("<communicateType type=\"0\"/><serialPort portName=\"%1\" baud=\"115200\"/>").arg(pty.slavePath()));
+        configure(dir, QStringLiteral("<communicateType type=\"0\"/><serialPort portName=\"%1\" baud=\"115200\"/>")
+                           .arg(pty.slavePath()));
         CCommunicateAPI api(CCommunicateAPI::Serial);
         api.sendHeartBeat();
         QCOMPARE(pty.readAtLeast(8), hex("AB040500000000CD"));
@@ -206,9 +208,12 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("language");
         QTest::addColumn<QString>("box");
-        QTest::newRow("no settings") << int(CCommunicationInterface::ConfigMissing) << 0 << QStringLiteral("警告|获取串口配置失败");
-        QTest::newRow("no settings, English") << int(CCommunicationInterface::ConfigMissing) << 1 << QStringLiteral("警告|获取串口配置失败");
-        QTest::newRow("not opened") << int(CCommunicationInterface::PortNotOpened) << 0 << QStringLiteral("警告|串口打开失败");
+        QTest::newRow("no settings") << int(CCommunicationInterface::ConfigMissing) << 0
+                                     << QStringLiteral("警告|获取串口配置失败");
+        QTest::newRow("no settings, English")
+            << int(CCommunicationInterface::ConfigMissing) << 1 << QStringLiteral("警告|获取串口配置失败");
+        QTest::newRow("not opened") << int(CCommunicationInterface::PortNotOpened) << 0
+                                    << QStringLiteral("警告|串口打开失败");
         QTest::newRow("not opened, English") << int(CCommunicationInterface::PortNotOpened) << 1
                                              << QStringLiteral("Warning|Failed to open the serial port");
         QTest::newRow("address not bound") << int(CCommunicationInterface::AddressNotBound) << 0
@@ -247,9 +252,12 @@ private slots:
     void creatingTheProtocolWithAWarningNeverAborts()
     {
         TestWorkDir dir;
-        dir.write(QStringLiteral("DependFile/ConfigFile/config.xml"),
-                  QStringLiteral("<config><communicateType type=\"0\"/><serialPort portName=\"%1/no-such-tty\" baud=\"9600\"/></config>")
-                      .arg(dir.path()).toUtf8());
+        dir.write(
+            QStringLiteral("DependFile/ConfigFile/config.xml"),
+            QStringLiteral(
+                "<config><communicateType type=\"0\"/><serialPort portName=\"%1/no-such-tty\" baud=\"9600\"/></config>")
+                .arg(dir.path())
+                .toUtf8());
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QString::fromLatin1(kChildVariable), QStringLiteral("1"));
@@ -325,8 +333,8 @@ private slots:
             // Catches the link reported fine (the empty name) while the port is shut.
             QVERIFY(!args.at(0).toString().isEmpty());
         }
-        QCOMPARE(goneErrors, 1); // no storm of read errors
-        QVERIFY(reopen->isActive()); // keeps trying
+        QCOMPARE(goneErrors, 1);                  // no storm of read errors
+        QVERIFY(reopen->isActive());              // keeps trying
         serial.sendData(hex("AB040500000000CD")); // dropped while the port is shut
 
         PtyPair again;
@@ -367,10 +375,15 @@ private slots:
         const quint16 udpLocal = freeUdpPort();
         QTcpServer server;
         QVERIFY(server.listen(QHostAddress::LocalHost, 0));
-        configure(dir, QStringLiteral("<serialPort portName=\"%1\" baud=\"115200\"/>"
-                                      "<udpServerAddress IP=\"127.0.0.1\" port=\"%2\"/><udpClientAddress IP=\"127.0.0.1\" port=\"%3\"/>"
-                                      "<tcpAddress IP=\"127.0.0.1\" port=\"%4\"/>")
-                           .arg(pty.slavePath()).arg(udpLocal).arg(udpDevice.localPort()).arg(server.serverPort()));
+        configure(dir,
+                  QStringLiteral(
+                      "<serialPort portName=\"%1\" baud=\"115200\"/>"
+                      "<udpServerAddress IP=\"127.0.0.1\" port=\"%2\"/><udpClientAddress IP=\"127.0.0.1\" port=\"%3\"/>"
+                      "<tcpAddress IP=\"127.0.0.1\" port=\"%4\"/>")
+                      .arg(pty.slavePath())
+                      .arg(udpLocal)
+                      .arg(udpDevice.localPort())
+                      .arg(server.serverPort()));
         CCommunicateAPI api(type);
         QTcpSocket *tcpDevice = nullptr;
         if (type == CCommunicateAPI::Tcp) {
@@ -390,7 +403,8 @@ private slots:
             if (type == CCommunicateAPI::Serial)
                 pty.write(hex("BA0402") + seq + hex("000000DC"));
             else if (type == CCommunicateAPI::Udp)
-                udpDevice.writeDatagram(hex("AB0402") + seq + hex("0000000000000000"), QHostAddress::LocalHost, udpLocal);
+                udpDevice.writeDatagram(hex("AB0402") + seq + hex("0000000000000000"), QHostAddress::LocalHost,
+                                        udpLocal);
             else
                 tcpDevice->write(hex("BA0402") + seq + hex("000000DC"));
             if (++sent == kFrames)
@@ -410,8 +424,11 @@ private slots:
         const quint16 local = freeUdpPort();
         QUdpSocket peer;
         QVERIFY(peer.bind(QHostAddress(QHostAddress::LocalHost), 0));
-        configure(dir, QStringLiteral("<udpServerAddress IP=\"127.0.0.1\" port=\"%1\"/><udpClientAddress IP=\"127.0.0.1\" port=\"%2\"/>")
-                           .arg(local).arg(peer.localPort()));
+        configure(
+            dir, QStringLiteral(
+                     "<udpServerAddress IP=\"127.0.0.1\" port=\"%1\"/><udpClientAddress IP=\"127.0.0.1\" port=\"%2\"/>")
+                     .arg(local)
+                     .arg(peer.localPort()));
         CUdpInterface udp;
         QCOMPARE(udpSocket(udp)->state(), QAbstractSocket::BoundState);
         QSignalSpy spy(&udp, &CCommunicationInterface::signalReadyRead);
@@ -419,9 +436,9 @@ private slots:
         const auto send = [&](const QByteArray &datagram) {
             peer.writeDatagram(datagram, QHostAddress::LocalHost, local);
         };
-        send(hex("AB020102030405060000"));           // L + 8: delivered
-        send(hex("AB02010203040506000077"));         // longer: cut to L + 8
-        send(hex("AB0201020304050600"));             // L + 7: dropped
+        send(hex("AB020102030405060000"));   // L + 8: delivered
+        send(hex("AB02010203040506000077")); // longer: cut to L + 8
+        send(hex("AB0201020304050600"));     // L + 7: dropped
         QTRY_COMPARE(spy.count(), 2);
         QCOMPARE(frames(spy), (QList<QByteArray>{hex("AB020102030405060000"), hex("AB020102030405060000")}));
     }
@@ -433,24 +450,26 @@ private slots:
         const quint16 local = freeUdpPort();
         QUdpSocket peer;
         QVERIFY(peer.bind(QHostAddress(QHostAddress::LocalHost), 0));
-        configure(dir, QStringLiteral("<udpServerAddress IP=\"127.0.0.1\" port=\"%1\"/><udpClientAddress IP=\"127.0.0.1\" port=\"%2\"/>")
-                           .arg(local).arg(peer.localPort()));
+        configure(
+            dir, QStringLiteral(
+                     "<udpServerAddress IP=\"127.0.0.1\" port=\"%1\"/><udpClientAddress IP=\"127.0.0.1\" port=\"%2\"/>")
+                     .arg(local)
+                     .arg(peer.localPort()));
         CUdpInterface udp;
         // Handle the queue by hand, once, after everything has arrived.
         disconnect(udpSocket(udp), &QUdpSocket::readyRead, &udp, &CUdpInterface::slotReadyRead);
         QSignalSpy spy(&udp, &CCommunicationInterface::signalReadyRead);
 
         const QList<QByteArray> datagrams{hex("BA020102030405060000"), hex("AB020102030405060100"),
-                                          hex("AB00AA0000000000"), hex("AB0001020304 0000"),
-                                          hex("AB01EE000000000000")};
+                                          hex("AB00AA0000000000"), hex("AB0001020304 0000"), hex("AB01EE000000000000")};
         for (const QByteArray &datagram : datagrams)
             peer.writeDatagram(datagram, QHostAddress::LocalHost, local);
         QTRY_VERIFY(udpSocket(udp)->hasPendingDatagrams());
         QTest::qWait(50); // all five are in the socket's queue
         udp.slotReadyRead();
         QVERIFY(!udpSocket(udp)->hasPendingDatagrams());
-        QTRY_COMPARE(frames(spy), (QList<QByteArray>{hex("AB00AA0000000000"), hex("AB00010203040000"),
-                                                     hex("AB01EE000000000000")}));
+        QTRY_COMPARE(frames(spy),
+                     (QList<QByteArray>{hex("AB00AA0000000000"), hex("AB00010203040000"), hex("AB01EE000000000000")}));
     }
 
     // Catches another host on the network injecting frames: only the configured client's
@@ -463,8 +482,11 @@ private slots:
         QVERIFY(trainer.bind(QHostAddress(QHostAddress::LocalHost), 0));
         QUdpSocket foreign;
         QVERIFY(foreign.bind(QHostAddress(QStringLiteral("127.0.0.2")), 0));
-        configure(dir, QStringLiteral("<udpServerAddress IP=\"127.0.0.1\" port=\"%1\"/><udpClientAddress IP=\"127.0.0.1\" port=\"%2\"/>")
-                           .arg(local).arg(trainer.localPort()));
+        configure(
+            dir, QStringLiteral(
+                     "<udpServerAddress IP=\"127.0.0.1\" port=\"%1\"/><udpClientAddress IP=\"127.0.0.1\" port=\"%2\"/>")
+                     .arg(local)
+                     .arg(trainer.localPort()));
         CUdpInterface udp;
         QSignalSpy spy(&udp, &CCommunicationInterface::signalReadyRead);
         WarningLog log;
@@ -476,7 +498,8 @@ private slots:
         QTRY_COMPARE(spy.count(), 1);
         QTest::qWait(50);
         QCOMPARE(frames(spy), QList<QByteArray>{hex("AB0402000000000000000000")});
-        QCOMPARE(WarningLog::lines(), QStringList{QStringLiteral("udp: datagrams from 127.0.0.2 dropped: the trainer is at \"127.0.0.1\"")});
+        QCOMPARE(WarningLog::lines(),
+                 QStringList{QStringLiteral("udp: datagrams from 127.0.0.2 dropped: the trainer is at \"127.0.0.1\"")});
     }
 
     void udpPeersOnThisPcCannotTakeTheLink_data()
@@ -486,15 +509,15 @@ private slots:
         QTest::addColumn<int>("warning"); // 0: none
         QTest::addColumn<QString>("logged");
         // Catches a local program injecting frames (a version, an emergency) from a port of its own.
-        QTest::newRow("another port of the trainer's address") << "injector" << true << 0
-                                                              << "dropped: the trainer is at \"127.0.0.1:";
+        QTest::newRow("another port of the trainer's address")
+            << "injector" << true << 0 << "dropped: the trainer is at \"127.0.0.1:";
         // Catches the link sharing a port that another program holds with address reuse.
-        QTest::newRow("port held with address reuse") << "held" << false << int(CCommunicationInterface::AddressNotBound)
-                                                      << "cannot be bound";
+        QTest::newRow("port held with address reuse")
+            << "held" << false << int(CCommunicationInterface::AddressNotBound) << "cannot be bound";
         // Catches a local program binding the link's port afterwards and taking every datagram.
         QTest::newRow("port taken over after the bind") << "takeover" << true << 0 << "";
-        QTest::newRow("every interface is said") << "any" << true << 0
-                                                 << "0.0.0.0 binds every interface: the trainer link is open to the network";
+        QTest::newRow("every interface is said")
+            << "any" << true << 0 << "0.0.0.0 binds every interface: the trainer link is open to the network";
     }
 
     void udpPeersOnThisPcCannotTakeTheLink()
@@ -511,7 +534,8 @@ private slots:
         const QUdpSocket::BindMode reuse = QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint;
         if (setup == QLatin1String("held"))
             QVERIFY(other.bind(QHostAddress(QHostAddress::LocalHost), local, reuse));
-        configure(dir, QStringLiteral("<udpServerAddress IP=\"%1\" port=\"%2\"/><udpClientAddress IP=\"127.0.0.1\" port=\"%3\"/>")
+        configure(dir, QStringLiteral(
+                           "<udpServerAddress IP=\"%1\" port=\"%2\"/><udpClientAddress IP=\"127.0.0.1\" port=\"%3\"/>")
                            .arg(setup == QLatin1String("any") ? QStringLiteral("0.0.0.0") : QStringLiteral("127.0.0.1"))
                            .arg(local)
                            .arg(trainer.localPort()));
@@ -554,8 +578,11 @@ private slots:
         QUdpSocket second;
         QVERIFY(first.bind(QHostAddress(QHostAddress::LocalHost), 0));
         QVERIFY(second.bind(QHostAddress(QHostAddress::LocalHost), 0));
-        configure(dir, QStringLiteral("<udpServerAddress IP=\"127.0.0.1\" port=\"%1\"/><udpClientAddress IP=\"127.0.0.1\" port=\"%2\"/>")
-                           .arg(freeUdpPort()).arg(first.localPort()));
+        configure(
+            dir, QStringLiteral(
+                     "<udpServerAddress IP=\"127.0.0.1\" port=\"%1\"/><udpClientAddress IP=\"127.0.0.1\" port=\"%2\"/>")
+                     .arg(freeUdpPort())
+                     .arg(first.localPort()));
         CCommunicateAPI api(CCommunicateAPI::Udp);
         api.sendRealTimeParam(0x04, 1);
         QTRY_VERIFY(first.hasPendingDatagrams());
@@ -592,8 +619,9 @@ private slots:
         QTest::addColumn<QString>("warning");
         QTest::newRow("no addresses") << QString() << QString();
         // Catches a host name binding every interface.
-        QTest::newRow("host name") << QStringLiteral("<udpServerAddress IP=\"localhost\" port=\"%1\"/>").arg(freeUdpPort())
-                                   << QStringLiteral("udp: server address \"localhost\" is not an IP address; nothing bound");
+        QTest::newRow("host name")
+            << QStringLiteral("<udpServerAddress IP=\"localhost\" port=\"%1\"/>").arg(freeUdpPort())
+            << QStringLiteral("udp: server address \"localhost\" is not an IP address; nothing bound");
     }
 
     void udpWithoutAValidAddressBindsNothingAndSendsNothing()
@@ -758,8 +786,9 @@ static int linkWarningChild()
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box)
             return;
-        const QString line = box->windowTitle() + QLatin1Char('|') + box->text() + QLatin1Char('|')
-                             + (box->standardButtons() == QMessageBox::Retry ? QStringLiteral("Retry") : QStringLiteral("?"));
+        const QString line =
+            box->windowTitle() + QLatin1Char('|') + box->text() + QLatin1Char('|')
+            + (box->standardButtons() == QMessageBox::Retry ? QStringLiteral("Retry") : QStringLiteral("?"));
         std::fputs(line.toUtf8().append('\n').constData(), stdout);
         box->close();
         QCoreApplication::exit(0);

@@ -153,7 +153,8 @@ void ArmOrLeg::setFesMode(bool fes)
     if (fes) {
         setForbidden(ui->upDownLimp_Button, true);
         setForbidden(ui->verticalUpLimp_Button, true);
-        for (QPushButton *button : {ui->passive1_Button, ui->active1_Button, ui->assistant1_Button, ui->speedTrain_Button})
+        for (QPushButton *button :
+             {ui->passive1_Button, ui->active1_Button, ui->assistant1_Button, ui->speedTrain_Button})
             setForbidden(button, true);
         // The stimulation variant shows what it cannot offer, greyed.
         showBothLimbButtons(true);
@@ -243,7 +244,6 @@ void ArmOrLeg::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
 }
 
-
 // ---- buttons and their pictures ----
 
 void ArmOrLeg::setForbidden(QPushButton *button, bool forbidden)
@@ -323,13 +323,34 @@ Mode ArmOrLeg::checkedMode() const
     return Mode::ActivePassive;
 }
 
-void ArmOrLeg::on_upLimp_Button_toggled(bool) { refreshImage(ui->upLimp_Button); }
-void ArmOrLeg::on_downLimp_Button_toggled(bool) { refreshImage(ui->downLimp_Button); }
-void ArmOrLeg::on_activePassive1_Button_toggled(bool) { refreshImage(ui->activePassive1_Button); }
-void ArmOrLeg::on_passive1_Button_toggled(bool) { refreshImage(ui->passive1_Button); }
-void ArmOrLeg::on_active1_Button_toggled(bool) { refreshImage(ui->active1_Button); }
-void ArmOrLeg::on_assistant1_Button_toggled(bool) { refreshImage(ui->assistant1_Button); }
-void ArmOrLeg::on_speedTrain_Button_toggled(bool) { refreshImage(ui->speedTrain_Button); }
+void ArmOrLeg::on_upLimp_Button_toggled(bool)
+{
+    refreshImage(ui->upLimp_Button);
+}
+void ArmOrLeg::on_downLimp_Button_toggled(bool)
+{
+    refreshImage(ui->downLimp_Button);
+}
+void ArmOrLeg::on_activePassive1_Button_toggled(bool)
+{
+    refreshImage(ui->activePassive1_Button);
+}
+void ArmOrLeg::on_passive1_Button_toggled(bool)
+{
+    refreshImage(ui->passive1_Button);
+}
+void ArmOrLeg::on_active1_Button_toggled(bool)
+{
+    refreshImage(ui->active1_Button);
+}
+void ArmOrLeg::on_assistant1_Button_toggled(bool)
+{
+    refreshImage(ui->assistant1_Button);
+}
+void ArmOrLeg::on_speedTrain_Button_toggled(bool)
+{
+    refreshImage(ui->speedTrain_Button);
+}
 
 void ArmOrLeg::on_upDownLimp_Button_toggled(bool checked)
 {
@@ -346,8 +367,10 @@ void ArmOrLeg::on_verticalUpLimp_Button_toggled(bool checked)
     refreshImage(ui->verticalUpLimp_Button);
     // The vertical crank has one game of its own; the arrows rest while it is chosen.
     selectGame(checked ? kVerticalGame : 0);
-    ui->backward_Btn->setStyleSheet(imageSheet(checked ? QStringLiteral("left_forbid.png") : QStringLiteral("leftChange.png")));
-    ui->forward_Btn->setStyleSheet(imageSheet(checked ? QStringLiteral("right_forbid.png") : QStringLiteral("rightChange.png")));
+    ui->backward_Btn->setStyleSheet(
+        imageSheet(checked ? QStringLiteral("left_forbid.png") : QStringLiteral("leftChange.png")));
+    ui->forward_Btn->setStyleSheet(
+        imageSheet(checked ? QStringLiteral("right_forbid.png") : QStringLiteral("rightChange.png")));
 }
 
 // ---- games ----
@@ -373,15 +396,22 @@ void ArmOrLeg::stepGame(int step)
     qDebug().noquote() << QStringLiteral("游戏ID：") << m_gameIndex + 1;
 }
 
-void ArmOrLeg::on_forward_Btn_clicked() { stepGame(+1); }
-void ArmOrLeg::on_backward_Btn_clicked() { stepGame(-1); }
+void ArmOrLeg::on_forward_Btn_clicked()
+{
+    stepGame(+1);
+}
+void ArmOrLeg::on_backward_Btn_clicked()
+{
+    stepGame(-1);
+}
 
 // ---- parameters and prescription ----
 
 void ArmOrLeg::slotRecvTrainParamChanged(ST_BicycleParam param)
 {
-    qDebug().noquote() << QStringLiteral("时间、阻力、速度、转向、等级、是否保护") << param.trainTime << param.trainResistance
-                       << param.trainSpeed << param.trainDirection << param.spasmLevel << param.spasmProtect;
+    qDebug().noquote() << QStringLiteral("时间、阻力、速度、转向、等级、是否保护") << param.trainTime
+                       << param.trainResistance << param.trainSpeed << param.trainDirection << param.spasmLevel
+                       << param.spasmProtect;
     m_bicycleParam = param;
     m_isImportParamWidget = true;
     m_paramReceived = true;
@@ -444,9 +474,18 @@ void ArmOrLeg::on_next_Btn_clicked()
 }
 
 // The advanced settings stay in their dialog; nothing here reads them.
-void ArmOrLeg::on_advanced1_Btn_clicked() { m_advancedDialog->open(); }
-void ArmOrLeg::on_upAdvanced2_Btn_clicked() { m_advancedDialog->open(); }
-void ArmOrLeg::on_downAdvanced2_Btn_clicked() { m_advancedDialog->open(); }
+void ArmOrLeg::on_advanced1_Btn_clicked()
+{
+    m_advancedDialog->open();
+}
+void ArmOrLeg::on_upAdvanced2_Btn_clicked()
+{
+    m_advancedDialog->open();
+}
+void ArmOrLeg::on_downAdvanced2_Btn_clicked()
+{
+    m_advancedDialog->open();
+}
 
 void ArmOrLeg::on_YiJianShangJi_Btn_clicked()
 {

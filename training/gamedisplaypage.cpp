@@ -83,8 +83,8 @@ void GameDisplayPage::build()
     m_panels = new SidePanels(ui->leftPage_GroupBox, ui->rightPage_GroupBox, this);
     // Prompts keep to the middle: the live values on the panels stay readable under them.
     setProperty(DimmedDialog::kPromptAreaProperty,
-                QRect(SidePanels::kWidth, ui->topBar_Widget->height(), SidePanels::kScreenWidth - 2 * SidePanels::kWidth,
-                      height() - ui->topBar_Widget->height()));
+                QRect(SidePanels::kWidth, ui->topBar_Widget->height(),
+                      SidePanels::kScreenWidth - 2 * SidePanels::kWidth, height() - ui->topBar_Widget->height()));
 
     m_directionGroup = new QButtonGroup(this);
     m_directionGroup->setExclusive(true);
@@ -133,9 +133,10 @@ void GameDisplayPage::build()
     connect(m_quitBySpeedDialog, &QuitBySpeedDialog::signalClosed, this, &GameDisplayPage::slotSpeedDialogClosed);
     connect(m_fesLink, &FesLink::signalChannelsChanged, this, &GameDisplayPage::showChannels);
 
-    m_speedRepeat = new HoldRepeater(QStringLiteral("speedRepeatTimer"), [this](int step) { return stepSpeed(step); }, this);
-    m_resistanceRepeat =
-        new HoldRepeater(QStringLiteral("resistanceRepeatTimer"), [this](int step) { return stepResistance(step); }, this);
+    m_speedRepeat = new HoldRepeater(
+        QStringLiteral("speedRepeatTimer"), [this](int step) { return stepSpeed(step); }, this);
+    m_resistanceRepeat = new HoldRepeater(
+        QStringLiteral("resistanceRepeatTimer"), [this](int step) { return stepResistance(step); }, this);
     m_stageTextTimer = new QTimer(this);
     m_stageTextTimer->setObjectName(QStringLiteral("stageTextTimer"));
     m_stageTextTimer->setInterval(StageNotice::kStageTextDelayMs);
@@ -237,7 +238,8 @@ void GameDisplayPage::showState(TrainingSession::State state)
         ui->start_Btn->show();
         ui->stop_Btn->hide();
         ui->pause_Btn->hide();
-        for (QLabel *label : {ui->upRealSpeed_Label, ui->upRealPower_Label, ui->downRealSpeed_Label, ui->downRealPower_Label})
+        for (QLabel *label :
+             {ui->upRealSpeed_Label, ui->upRealPower_Label, ui->downRealSpeed_Label, ui->downRealPower_Label})
             label->setText(QStringLiteral("0"));
         break;
     case State::Stopping:
@@ -253,8 +255,9 @@ void GameDisplayPage::showState(TrainingSession::State state)
 void GameDisplayPage::showTrainerLink(bool answering)
 {
     m_trainerAnswering = answering;
-    ui->wifiSignal_Label->setPixmap(QPixmap(answering ? QStringLiteral(":/DependFile/Source/signal/deviceConnected.png")
-                                                      : QStringLiteral(":/DependFile/Source/signal/deviceDisconnected.png")));
+    ui->wifiSignal_Label->setPixmap(QPixmap(answering
+                                                ? QStringLiteral(":/DependFile/Source/signal/deviceConnected.png")
+                                                : QStringLiteral(":/DependFile/Source/signal/deviceDisconnected.png")));
     m_linkState->setText(LinkStateText::trainer(answering));
 }
 
@@ -397,8 +400,8 @@ void GameDisplayPage::showParameters(const ST_BicycleParam &param)
 
     const bool balanceShown = param.trainLimp != 3;
     ui->balance_GroupBox->setVisible(balanceShown);
-    for (QLabel *label : {ui->leftBalance_Label, ui->rightBalance_Label, ui->leftBalanceText_Label,
-                          ui->rightBalanceText_Label})
+    for (QLabel *label :
+         {ui->leftBalance_Label, ui->rightBalance_Label, ui->leftBalanceText_Label, ui->rightBalanceText_Label})
         label->setVisible(balanceShown);
 }
 
@@ -505,21 +508,63 @@ void GameDisplayPage::askOverThirty(int speed)
     m_paramTips->open();
 }
 
-void GameDisplayPage::on_upSpeedMinus_Btn_clicked() { stepSpeed(-1); }
-void GameDisplayPage::on_upSpeedPlus_Btn_clicked() { stepSpeed(+1); }
-void GameDisplayPage::on_upForceMinus_Btn_clicked() { stepResistance(-1); }
-void GameDisplayPage::on_upForcePlus_Btn_clicked() { stepResistance(+1); }
-void GameDisplayPage::on_upSpeedPlus_Btn_pressed() { m_speedRepeat->press(+1); }
-void GameDisplayPage::on_upSpeedMinus_Btn_pressed() { m_speedRepeat->press(-1); }
-void GameDisplayPage::on_upSpeedPlus_Btn_released() { m_speedRepeat->release(+1); }
-void GameDisplayPage::on_upSpeedMinus_Btn_released() { m_speedRepeat->release(-1); }
-void GameDisplayPage::on_upForcePlus_Btn_pressed() { m_resistanceRepeat->press(+1); }
-void GameDisplayPage::on_upForceMinus_Btn_pressed() { m_resistanceRepeat->press(-1); }
-void GameDisplayPage::on_upForcePlus_Btn_released() { m_resistanceRepeat->release(+1); }
-void GameDisplayPage::on_upForceMinus_Btn_released() { m_resistanceRepeat->release(-1); }
+void GameDisplayPage::on_upSpeedMinus_Btn_clicked()
+{
+    stepSpeed(-1);
+}
+void GameDisplayPage::on_upSpeedPlus_Btn_clicked()
+{
+    stepSpeed(+1);
+}
+void GameDisplayPage::on_upForceMinus_Btn_clicked()
+{
+    stepResistance(-1);
+}
+void GameDisplayPage::on_upForcePlus_Btn_clicked()
+{
+    stepResistance(+1);
+}
+void GameDisplayPage::on_upSpeedPlus_Btn_pressed()
+{
+    m_speedRepeat->press(+1);
+}
+void GameDisplayPage::on_upSpeedMinus_Btn_pressed()
+{
+    m_speedRepeat->press(-1);
+}
+void GameDisplayPage::on_upSpeedPlus_Btn_released()
+{
+    m_speedRepeat->release(+1);
+}
+void GameDisplayPage::on_upSpeedMinus_Btn_released()
+{
+    m_speedRepeat->release(-1);
+}
+void GameDisplayPage::on_upForcePlus_Btn_pressed()
+{
+    m_resistanceRepeat->press(+1);
+}
+void GameDisplayPage::on_upForceMinus_Btn_pressed()
+{
+    m_resistanceRepeat->press(-1);
+}
+void GameDisplayPage::on_upForcePlus_Btn_released()
+{
+    m_resistanceRepeat->release(+1);
+}
+void GameDisplayPage::on_upForceMinus_Btn_released()
+{
+    m_resistanceRepeat->release(-1);
+}
 
-void GameDisplayPage::on_forward_Btn_clicked() { m_session->toggleDirection(); }
-void GameDisplayPage::on_backward_Btn_clicked() { m_session->toggleDirection(); }
+void GameDisplayPage::on_forward_Btn_clicked()
+{
+    m_session->toggleDirection();
+}
+void GameDisplayPage::on_backward_Btn_clicked()
+{
+    m_session->toggleDirection();
+}
 
 void GameDisplayPage::showDirection(uint8_t direction)
 {
@@ -533,8 +578,14 @@ void GameDisplayPage::checkDirectionButton(uint8_t direction)
 
 // ---- side panels and channels ----
 
-void GameDisplayPage::open_Btn_clicked() { m_panels->slide(true); }
-void GameDisplayPage::close_Btn_clicked() { m_panels->slide(false); }
+void GameDisplayPage::open_Btn_clicked()
+{
+    m_panels->slide(true);
+}
+void GameDisplayPage::close_Btn_clicked()
+{
+    m_panels->slide(false);
+}
 
 void GameDisplayPage::mouseDoubleClickEvent(QMouseEvent *event)
 {
@@ -597,7 +648,8 @@ void GameDisplayPage::showEvent(QShowEvent *event)
         ui->length_Label->setText(QStringLiteral("0.00m"));
         ui->leftBalance_Label->setText(QStringLiteral("50%"));
         ui->rightBalance_Label->setText(QStringLiteral("50%"));
-        for (QLabel *label : {ui->upRealSpeed_Label, ui->upRealPower_Label, ui->downRealSpeed_Label, ui->downRealPower_Label})
+        for (QLabel *label :
+             {ui->upRealSpeed_Label, ui->upRealPower_Label, ui->downRealSpeed_Label, ui->downRealPower_Label})
             label->setText(QStringLiteral("0"));
         ui->back1_Btn->show();
         ui->back2_Btn->show();

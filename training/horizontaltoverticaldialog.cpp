@@ -2,7 +2,8 @@
 
 #include "ui_horizontaltoverticaldialog.h"
 
-HorizontalToVerticalDialog::HorizontalToVerticalDialog(QWidget *parent) : QuestionDialog(parent), m_ui(std::make_unique<Ui::HorizontalToVerticalDialog>())
+HorizontalToVerticalDialog::HorizontalToVerticalDialog(QWidget *parent)
+    : QuestionDialog(parent), m_ui(std::make_unique<Ui::HorizontalToVerticalDialog>())
 {
     m_ui->setupUi(this);
 }

@@ -111,7 +111,8 @@ LiveRecord LiveDataDecoder::decode(const QByteArray &frame, uint8_t limb, bool s
         upperShare();
         break;
     case 1:
-        down = showSingle(down, record.downShown, record.downSpeed, record.downPower, in.word(Live::kDownPower), downCount);
+        down = showSingle(down, record.downShown, record.downSpeed, record.downPower, in.word(Live::kDownPower),
+                          downCount);
         lowerShare();
         break;
     case 2:

@@ -49,7 +49,8 @@ bool LivePlausibility::acceptDistance(Distance &distance, double metres, int64_t
         distance.accepted = metres;
         return true;
     }
-    const double allowed = qMax(kMinAllowedStepMetres, kMaxMetresPerSecond * double(qMax<int64_t>(msSinceLast, 0)) / 1000.0);
+    const double allowed =
+        qMax(kMinAllowedStepMetres, kMaxMetresPerSecond * double(qMax<int64_t>(msSinceLast, 0)) / 1000.0);
     const double step = metres - distance.accepted;
     if (step >= 0.0 && step <= allowed) {
         distance.accepted = metres;
@@ -57,12 +58,13 @@ bool LivePlausibility::acceptDistance(Distance &distance, double metres, int64_t
         return true;
     }
     // Out of line with the accepted count: taken as the new count only once it holds steadily.
-    const bool agrees = distance.outOfLine > 0 && metres >= distance.lastOutOfLine
-        && metres - distance.lastOutOfLine <= allowed;
+    const bool agrees =
+        distance.outOfLine > 0 && metres >= distance.lastOutOfLine && metres - distance.lastOutOfLine <= allowed;
     distance.outOfLine = agrees ? distance.outOfLine + 1 : 1;
     distance.lastOutOfLine = metres;
     if (distance.outOfLine >= kNewBaselineAfter) {
-        qWarning().noquote() << QStringLiteral("live data: the trainer's distance count started over at %1 m").arg(metres);
+        qWarning().noquote()
+            << QStringLiteral("live data: the trainer's distance count started over at %1 m").arg(metres);
         distance.accepted = metres;
         distance.outOfLine = 0;
         return true;

@@ -11,7 +11,7 @@ class LivePlausibility
 {
 public:
     // No patient's crank gives more; above it the value is a fault of the line or the firmware.
-    static constexpr int kMaxPower = 1000;           // W
+    static constexpr int kMaxPower = 1000; // W
     // The distance may grow this fast at most, with at least this step allowed between records.
     static constexpr double kMaxMetresPerSecond = 10.0;
     static constexpr double kMinAllowedStepMetres = 3.0;
@@ -23,7 +23,7 @@ public:
 
     struct Verdict
     {
-        bool whole = true;   // the frame carries the whole record
+        bool whole = true; // the frame carries the whole record
         bool balance = true;
         bool upPower = true;
         bool downPower = true;

@@ -24,7 +24,7 @@ struct LiveRecord
 
     // Limbs 0, 2 and 3 show the upper pair of labels, limbs 1 and 2 the lower pair.
     bool upShown = false;
-    int upSpeed = 0;   // as the machine reports it, also above 100 (over-speed)
+    int upSpeed = 0; // as the machine reports it, also above 100 (over-speed)
     int upPower = 0;
     bool downShown = false;
     int downSpeed = 0; // as reported; 0 in limb 2 while the spasm prompt is open
@@ -44,8 +44,8 @@ struct LiveRecord
     bool emergency = false;
     bool spasm = false;
 
-    int gameSpeedValue = 0;  // r/min
-    float gameSpeed = 0.0f;  // what the game is sent
+    int gameSpeedValue = 0; // r/min
+    float gameSpeed = 0.0f; // what the game is sent
 
     // The larger of the two limb speeds held to 100 (over-speed watch, samples)...
     int fastest = 0;

@@ -7,8 +7,7 @@
 #include <QUrl>
 
 LoopingSound::LoopingSound(const QString &filePath, QObject *parent)
-    : QObject(parent), m_filePath(filePath), m_player(new QMediaPlayer(this)),
-      m_playlist(new QMediaPlaylist(m_player))
+    : QObject(parent), m_filePath(filePath), m_player(new QMediaPlayer(this)), m_playlist(new QMediaPlaylist(m_player))
 {
     m_playlist->setPlaybackMode(QMediaPlaylist::Loop);
     m_player->setPlaylist(m_playlist);

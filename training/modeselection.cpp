@@ -25,8 +25,8 @@ void check(const char *field, int &value, bool ok, int fallback)
 {
     if (ok)
         return;
-    qWarning().noquote() << QStringLiteral("导入处方：%1 = %2 超出范围，改用 %3")
-                                .arg(QLatin1String(field)).arg(value).arg(fallback);
+    qWarning().noquote()
+        << QStringLiteral("导入处方：%1 = %2 超出范围，改用 %3").arg(QLatin1String(field)).arg(value).arg(fallback);
     value = fallback;
 }
 
@@ -125,7 +125,8 @@ ST_TrainParam checkedPrescription(const ST_TrainParam &stored)
     ST_TrainParam p = stored;
     Mode mode;
     check("trainLimp", p.trainLimp, inRange(p.trainLimp, 0, 3), int(Limb::Horizontal));
-    check("trainMode", p.trainMode, modeForCode(p.trainMode, mode), trainModeCode(Limb::Horizontal, Mode::ActivePassive));
+    check("trainMode", p.trainMode, modeForCode(p.trainMode, mode),
+          trainModeCode(Limb::Horizontal, Mode::ActivePassive));
     check("trainTime", p.trainTime, inRange(p.trainTime, kTimeMin, kTimeMax), defaults.trainTime);
     check("trainResistance", p.trainResistance, inRange(p.trainResistance, kResistanceMin, kResistanceMax),
           defaults.trainResistance);

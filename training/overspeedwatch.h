@@ -26,7 +26,10 @@ public:
     // fastest: the larger of the two limb speeds of one record; nowMs: a steady clock.
     Action feed(int fastest, bool promptOpen, int64_t nowMs);
     // Records counted alone, as at a constant clock.
-    Action feed(int fastest, bool promptOpen) { return feed(fastest, promptOpen, m_firstFastMs < 0 ? 0 : m_firstFastMs); }
+    Action feed(int fastest, bool promptOpen)
+    {
+        return feed(fastest, promptOpen, m_firstFastMs < 0 ? 0 : m_firstFastMs);
+    }
     // The time runs without records too: what is due now.
     Action poll(bool promptOpen, int64_t nowMs);
     // Time left until the stop; -1 when the speed is not too high.

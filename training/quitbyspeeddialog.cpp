@@ -44,7 +44,8 @@ void QuitBySpeedDialog::showTexts()
     m_ui->downTime_Label->show();
     m_ui->confirm_Btn->setText(tr("立即停止训练"));
     // The one button ends the training: it has the colour of a stop.
-    m_ui->confirm_Btn->setStyleSheet(QStringLiteral("QPushButton { background: #D64545; } QPushButton:pressed { background: #A83232; }"));
+    m_ui->confirm_Btn->setStyleSheet(
+        QStringLiteral("QPushButton { background: #D64545; } QPushButton:pressed { background: #A83232; }"));
 }
 
 void QuitBySpeedDialog::showEased()

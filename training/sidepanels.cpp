@@ -24,8 +24,8 @@ QPushButton *makeHandle(QWidget *page, const char *name)
 } // namespace
 
 SidePanels::SidePanels(QWidget *left, QWidget *right, QObject *parent)
-    : QObject(parent), m_left(new QPropertyAnimation(left, "pos", this)), m_right(new QPropertyAnimation(right, "pos", this)),
-      m_leftPanel(left), m_rightPanel(right)
+    : QObject(parent), m_left(new QPropertyAnimation(left, "pos", this)),
+      m_right(new QPropertyAnimation(right, "pos", this)), m_leftPanel(left), m_rightPanel(right)
 {
     m_left->setDuration(kAnimationMs);
     m_right->setDuration(kAnimationMs);

@@ -28,9 +28,9 @@ public:
     static constexpr int kLastResistance = 20;
     static constexpr int kFirstSpeed = 2;
     static constexpr int kLastSpeed = 55;
-    static constexpr int kDefaultTimeIndex = 19;       // 20 min
-    static constexpr int kDefaultResistanceIndex = 4;  // level 5
-    static constexpr int kDefaultSpeedIndex = 8;       // 10 r/min
+    static constexpr int kDefaultTimeIndex = 19;      // 20 min
+    static constexpr int kDefaultResistanceIndex = 4; // level 5
+    static constexpr int kDefaultSpeedIndex = 8;      // 10 r/min
     // Speeds above this one are asked about; declining falls back to it.
     static constexpr int kSpeedAskAbove = 30;
     static constexpr int kSpeedFallbackIndex = 28;

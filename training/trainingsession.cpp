@@ -70,7 +70,7 @@ bool TrainingSession::isFesSession() const
 bool TrainingSession::isMotionPaused() const
 {
     return m_state != State::Running || m_spasmPromptOpen || m_overSpeedPromptOpen || m_stimulationHalted
-        || m_overSpeedWatch.isFast();
+           || m_overSpeedWatch.isFast();
 }
 
 void TrainingSession::setState(State state)
@@ -191,7 +191,8 @@ bool TrainingSession::stopEverything(EndReason reason)
     // Over-speed switched the outputs off already; the link keeps any off it could not deliver.
     if (isFesSession() && !m_stimulationHalted) {
         if (!m_stimulation.switchAllOutputsOff())
-            qWarning().noquote() << QStringLiteral("stimulation: some boxes could not be switched off yet; the off goes again when they are back");
+            qWarning().noquote() << QStringLiteral(
+                "stimulation: some boxes could not be switched off yet; the off goes again when they are back");
     }
     if (isFesSession())
         emit signalFesSessionStateChanged(false);
@@ -432,7 +433,7 @@ void TrainingSession::handleLiveRecord(const LiveRecord &record, int frameSize)
                 m_trainReport.downLimpLength = float(record.downLength);
             // The limbs the machine reports for; a word beyond what it can mean counts none.
             m_currentPower = (record.upShown && verdict.upPower ? record.upPower : 0)
-                + (record.downShown && verdict.downPower ? record.downPower : 0);
+                             + (record.downShown && verdict.downPower ? record.downPower : 0);
             if (SamplingCounter::programWide().countRecord())
                 m_statistics.addLiveSample(record.balanceSampleUp, record.balanceSampleDown, record.fastest,
                                            verdict.balance);

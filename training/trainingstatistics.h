@@ -37,8 +37,7 @@ public:
     void apply(ST_TrainReport &report, int limb, int shownSpeed, int shownResistance) const;
 
     // The patient and parameter fields of a new session's report.
-    static void fillFromParameters(ST_TrainReport &report, const ST_PatientMsg &patient,
-                                   const ST_BicycleParam &param);
+    static void fillFromParameters(ST_TrainReport &report, const ST_PatientMsg &patient, const ST_BicycleParam &param);
     // One second trained at the machine's stage: the training time and the active or passive time.
     static void countSecond(ST_TrainReport &report, int stage, int currentSpeed, int shownSpeed);
 

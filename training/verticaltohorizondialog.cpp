@@ -2,7 +2,8 @@
 
 #include "ui_verticaltohorizondialog.h"
 
-VerticalToHorizonDialog::VerticalToHorizonDialog(QWidget *parent) : QuestionDialog(parent), m_ui(std::make_unique<Ui::VerticalToHorizonDialog>())
+VerticalToHorizonDialog::VerticalToHorizonDialog(QWidget *parent)
+    : QuestionDialog(parent), m_ui(std::make_unique<Ui::VerticalToHorizonDialog>())
 {
     m_ui->setupUi(this);
 }

@@ -24,8 +24,8 @@ void DeleteUserDialog::setUser(const ST_PatientMsg &patient)
     label->ensurePolished();
     const QString name = label->fontMetrics().elidedText(patient.name, Qt::ElideRight, kNameWidth);
     // One pass: a stored name that holds "%1" stays as it is.
-    label->setText(QStringLiteral("%1  %2  %3").arg(name, PatientRules::sexText(patient.sex),
-                                                    QString::number(patient.ID)));
+    label->setText(
+        QStringLiteral("%1  %2  %3").arg(name, PatientRules::sexText(patient.sex), QString::number(patient.ID)));
 }
 
 void DeleteUserDialog::retranslate()

@@ -47,8 +47,9 @@ LoginWidget::LoginWidget(QWidget *parent, std::unique_ptr<platform::SystemPower>
 
     connect(this, &LoginWidget::signalResult, this, &QDialog::done);
     // The tips keep their room while hidden, so the form does not jump when one appears.
-    for (QWidget *tip : {static_cast<QWidget *>(m_ui->userNameTips_Label), static_cast<QWidget *>(m_ui->passwordTips_Label),
-                         static_cast<QWidget *>(m_ui->forgetPasswordTips_Label)}) {
+    for (QWidget *tip :
+         {static_cast<QWidget *>(m_ui->userNameTips_Label), static_cast<QWidget *>(m_ui->passwordTips_Label),
+          static_cast<QWidget *>(m_ui->forgetPasswordTips_Label)}) {
         QSizePolicy policy = tip->sizePolicy();
         policy.setRetainSizeWhenHidden(true);
         tip->setSizePolicy(policy);
@@ -208,7 +209,8 @@ void LoginWidget::applyLanguage()
         m_ui->company_Label->setStyleSheet(QStringLiteral("border-image: url(:/DependFile/Source/login/company.png);"));
         m_ui->productionName_Label->setFont(QFont(QStringLiteral("黑体"), 18));
     } else {
-        m_ui->company_Label->setStyleSheet(QStringLiteral("border-image: url(:/DependFile/Source/login/company_En.png);"));
+        m_ui->company_Label->setStyleSheet(
+            QStringLiteral("border-image: url(:/DependFile/Source/login/company_En.png);"));
         m_ui->productionName_Label->setFont(QFont(QStringLiteral("Arial"), 18));
     }
 }

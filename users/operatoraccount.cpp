@@ -85,7 +85,8 @@ QString OperatorAccount::derivePasswordKey(const QString &password)
     return QStringLiteral("%1:%2:%3:%4")
         .arg(QLatin1String(kKeyScheme))
         .arg(kKeyRounds)
-        .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(deriveKey(password, salt, kKeyRounds).toBase64()));
+        .arg(QString::fromLatin1(salt.toBase64()),
+             QString::fromLatin1(deriveKey(password, salt, kKeyRounds).toBase64()));
 }
 
 bool OperatorAccount::matchesPasswordKey(const QString &stored, const QString &password)
@@ -214,7 +215,8 @@ OperatorAccount::ChangeResult OperatorAccount::changePassword(const QString &old
 
 bool OperatorAccount::reset()
 {
-    return writeAccount(QString::fromLatin1(kBuiltInUserName), derivePasswordKey(QString::fromLatin1(kBuiltInPassword)));
+    return writeAccount(QString::fromLatin1(kBuiltInUserName),
+                        derivePasswordKey(QString::fromLatin1(kBuiltInPassword)));
 }
 
 bool OperatorAccount::writeAccount(const QString &userName, const QString &passwordKey)

@@ -63,8 +63,7 @@ public:
 
     // An empty new password is accepted. The user name in force is written with it, so that a
     // change made under the built-in account holds.
-    ChangeResult changePassword(const QString &oldPassword, const QString &newPassword,
-                                const QString &confirmPassword);
+    ChangeResult changePassword(const QString &oldPassword, const QString &newPassword, const QString &confirmPassword);
     // Writes the built-in account; no question asked.
     bool reset();
 

@@ -27,11 +27,8 @@ bool isBlankName(const QString &name)
 
 bool isSamePerson(const ST_PatientMsg &a, const ST_PatientMsg &b)
 {
-    const bool sameBirthday = a.birthday.isValid() || b.birthday.isValid()
-                                  ? a.birthday == b.birthday
-                                  : true;
-    return sameBirthday
-           && a.name.trimmed().compare(b.name.trimmed(), Qt::CaseInsensitive) == 0;
+    const bool sameBirthday = a.birthday.isValid() || b.birthday.isValid() ? a.birthday == b.birthday : true;
+    return sameBirthday && a.name.trimmed().compare(b.name.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
 QString sexText(int sex)
@@ -63,8 +60,7 @@ void keep(T &field, const T &stored, const T &shown, const T &entered)
 }
 } // namespace
 
-ST_PatientMsg keepUnchanged(const ST_PatientMsg &stored, const ST_PatientMsg &shown,
-                            const ST_PatientMsg &entered)
+ST_PatientMsg keepUnchanged(const ST_PatientMsg &stored, const ST_PatientMsg &shown, const ST_PatientMsg &entered)
 {
     ST_PatientMsg patient = entered;
     keep(patient.ID, stored.ID, shown.ID, entered.ID);

@@ -35,7 +35,6 @@ QString containsPattern(const QString &text);
 // The patient to store after an edit: every field that the user left as the form showed it keeps
 // its stored value, also where the form could not show that value (no birthday, an unknown sex,
 // a phone longer than the field takes, line breaks the remark box rewrites).
-ST_PatientMsg keepUnchanged(const ST_PatientMsg &stored, const ST_PatientMsg &shown,
-                            const ST_PatientMsg &entered);
+ST_PatientMsg keepUnchanged(const ST_PatientMsg &stored, const ST_PatientMsg &shown, const ST_PatientMsg &entered);
 
 } // namespace PatientRules

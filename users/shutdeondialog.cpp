@@ -2,8 +2,7 @@
 
 #include "ui_shutdeondialog.h"
 
-ShutdeonDialog::ShutdeonDialog(QWidget *parent)
-    : PromptDialog(parent), m_ui(std::make_unique<Ui::ShutdeonDialog>())
+ShutdeonDialog::ShutdeonDialog(QWidget *parent) : PromptDialog(parent), m_ui(std::make_unique<Ui::ShutdeonDialog>())
 {
     m_ui->setupUi(this);
 }

@@ -21,8 +21,7 @@ const QDate kUnknownBirthday(1900, 1, 1);
 const QDate kFirstShownBirthday(1960, 1, 1);
 } // namespace
 
-UserDialog::UserDialog(QWidget *parent)
-    : DimmedDialog(parent), m_ui(std::make_unique<Ui::UserDialog>())
+UserDialog::UserDialog(QWidget *parent) : DimmedDialog(parent), m_ui(std::make_unique<Ui::UserDialog>())
 {
     m_ui->setupUi(this);
     m_ui->name_LineEdit->setValidator(PatientRules::nameValidator(this));
@@ -109,8 +108,7 @@ void UserDialog::on_save_Btn_clicked()
     }
     if (!confirmNotADuplicate(patient))
         return;
-    patient.age = patient.birthday.isValid() ? QDate::currentDate().year() - patient.birthday.year()
-                                             : m_loaded.age;
+    patient.age = patient.birthday.isValid() ? QDate::currentDate().year() - patient.birthday.year() : m_loaded.age;
     const bool saved = m_type == 0 ? PatientStore::insertNew(&patient) : PatientStore::update(patient);
     if (saved && m_type == 0)
         m_ui->ID_LineEdit->setText(QString::number(patient.ID));
@@ -135,9 +133,8 @@ bool UserDialog::confirmNotADuplicate(const ST_PatientMsg &patient)
     QStringList numbers;
     for (const ST_PatientMsg &match : matches)
         numbers << QString::number(match.ID);
-    const QString birthday = patient.birthday.isValid()
-                                 ? patient.birthday.toString(QStringLiteral("yyyy-MM-dd"))
-                                 : tr("未知");
+    const QString birthday =
+        patient.birthday.isValid() ? patient.birthday.toString(QStringLiteral("yyyy-MM-dd")) : tr("未知");
     QMessageBox box(QMessageBox::Warning, tr("提示"),
                     tr("已有姓名和生日相同的患者：%1，生日 %2，编号 %3。是同一位患者时，请取消并在列表中选择该患者。")
                         .arg(patient.name.trimmed(), birthday, numbers.join(QStringLiteral("、"))),

@@ -35,16 +35,14 @@ QTableWidgetItem *centredItem(const QString &text)
 }
 } // namespace
 
-UserManager::UserManager(QWidget *parent)
-    : QWidget(parent), m_ui(std::make_unique<Ui::UserManager>())
+UserManager::UserManager(QWidget *parent) : QWidget(parent), m_ui(std::make_unique<Ui::UserManager>())
 {
     m_ui->setupUi(this);
     m_userDialog = new UserDialog(this);
     m_selectDialog = new SelectUserDialog(this);
     m_deleteDialog = new DeleteUserDialog(this);
     connect(m_userDialog, &UserDialog::signalUpdateUserTable, this, &UserManager::slotUpdateUserTable);
-    connect(this, &UserManager::signalCheckUserChanged, m_ui->trainRecord_Widget,
-            &TrainRecord::slotCheckUserChanged);
+    connect(this, &UserManager::signalCheckUserChanged, m_ui->trainRecord_Widget, &TrainRecord::slotCheckUserChanged);
 
     setupTable();
     updateUserTableWidget();

@@ -12,8 +12,7 @@ namespace platform {
 
 DetachedGameLauncher::DetachedGameLauncher(const std::string &applicationFolder)
     : m_applicationFolder(applicationFolder)
-{
-}
+{}
 
 bool DetachedGameLauncher::start(const std::string &program)
 {

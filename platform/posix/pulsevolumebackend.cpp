@@ -36,8 +36,7 @@ void onSinkInfo(pa_context *, const pa_sink_info *info, int, void *userdata)
 
 PulseVolumeBackend::PulseVolumeBackend(const std::string &server, std::chrono::milliseconds timeout)
     : m_server(server), m_timeout(timeout)
-{
-}
+{}
 
 PulseVolumeBackend::~PulseVolumeBackend()
 {
@@ -70,10 +69,9 @@ bool PulseVolumeBackend::setLevel(double level)
         // Scaling keeps the balance between the channels.
         pa_cvolume_scale(&volume, target);
         int result = -1;
-        return finish(pa_context_set_sink_volume_by_name(m_context, kDefaultSink, &volume,
-                                                         onSuccess, &result),
+        return finish(pa_context_set_sink_volume_by_name(m_context, kDefaultSink, &volume, onSuccess, &result),
                       deadline, "set the volume")
-            && (result == 1 || contextFailure("set the volume"));
+               && (result == 1 || contextFailure("set the volume"));
     });
 }
 
@@ -81,10 +79,9 @@ bool PulseVolumeBackend::setMute(bool mute)
 {
     return withConnection([&](Clock::time_point deadline) {
         int result = -1;
-        return finish(pa_context_set_sink_mute_by_name(m_context, kDefaultSink, mute ? 1 : 0,
-                                                       onSuccess, &result),
+        return finish(pa_context_set_sink_mute_by_name(m_context, kDefaultSink, mute ? 1 : 0, onSuccess, &result),
                       deadline, "set the mute state")
-            && (result == 1 || contextFailure("set the mute state"));
+               && (result == 1 || contextFailure("set the mute state"));
     });
 }
 
@@ -113,8 +110,7 @@ bool PulseVolumeBackend::connect(Clock::time_point deadline)
     if (!m_context)
         return fail("PulseAudio: no context");
     // Never start a sound server of our own.
-    if (pa_context_connect(m_context, m_server.empty() ? nullptr : m_server.c_str(),
-                           PA_CONTEXT_NOAUTOSPAWN, nullptr)
+    if (pa_context_connect(m_context, m_server.empty() ? nullptr : m_server.c_str(), PA_CONTEXT_NOAUTOSPAWN, nullptr)
         < 0)
         return contextFailure("connect");
     return runUntil([this] { return contextReady(); }, deadline);
@@ -161,8 +157,8 @@ bool PulseVolumeBackend::finish(pa_operation *operation, Clock::time_point deadl
 {
     if (!operation)
         return contextFailure(what);
-    const bool done = runUntil(
-        [operation] { return pa_operation_get_state(operation) != PA_OPERATION_RUNNING; }, deadline);
+    const bool done =
+        runUntil([operation] { return pa_operation_get_state(operation) != PA_OPERATION_RUNNING; }, deadline);
     if (!done && m_context)
         pa_operation_cancel(operation); // its callback must not reach a finished call's data
     pa_operation_unref(operation);
@@ -172,8 +168,8 @@ bool PulseVolumeBackend::finish(pa_operation *operation, Clock::time_point deadl
 bool PulseVolumeBackend::readSink(pa_cvolume &volume, Clock::time_point deadline)
 {
     SinkState sink;
-    if (!finish(pa_context_get_sink_info_by_name(m_context, kDefaultSink, onSinkInfo, &sink),
-                deadline, "read the default sink"))
+    if (!finish(pa_context_get_sink_info_by_name(m_context, kDefaultSink, onSinkInfo, &sink), deadline,
+                "read the default sink"))
         return false;
     if (!sink.found)
         return contextFailure("read the default sink");

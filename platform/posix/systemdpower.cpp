@@ -41,8 +41,7 @@ bool SystemdPower::powerOff()
             return fail(std::string("systemctl poweroff lost: ") + std::strerror(errno));
         nanosleep(&step, nullptr);
     }
-    return fail("systemctl poweroff gave no answer within "
-                + std::to_string(kAnswerTimeoutMs / 1000) + " s");
+    return fail("systemctl poweroff gave no answer within " + std::to_string(kAnswerTimeoutMs / 1000) + " s");
 }
 
 std::unique_ptr<SystemPower> makePlatformSystemPower()

@@ -14,8 +14,7 @@ namespace platform {
 namespace {
 
 // A property's bytes, or empty when the window lacks it (or is gone).
-std::string propertyBytes(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property,
-                          xcb_atom_t type)
+std::string propertyBytes(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
 {
     // Replies of a vanished window carry an error, which a null error pointer drops.
     xcb_get_property_reply_t *reply =
@@ -111,8 +110,8 @@ std::string X11GameWindowFinder::title(xcb_window_t window)
 
 bool X11GameWindowFinder::isMapped(xcb_window_t window)
 {
-    xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(
-        m_connection, xcb_get_window_attributes(m_connection, window), nullptr);
+    xcb_get_window_attributes_reply_t *attributes =
+        xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr);
     const bool mapped = attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED;
     std::free(attributes);
     return mapped;

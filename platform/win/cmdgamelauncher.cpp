@@ -35,8 +35,8 @@ bool CmdGameLauncher::start(const std::string &program)
         return fail(windowsError("no pipe to cmd.exe"));
     SetHandleInformation(inputWrite, HANDLE_FLAG_INHERIT, 0);
     // The interpreter's echo is not read; it goes nowhere so that it can never fill a pipe.
-    HANDLE output = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
-                                OPEN_EXISTING, 0, nullptr);
+    HANDLE output =
+        CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING, 0, nullptr);
 
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
@@ -47,8 +47,8 @@ bool CmdGameLauncher::start(const std::string &program)
     PROCESS_INFORMATION process = {};
     // CreateProcessW may write into the command line, so it gets a buffer of its own.
     std::wstring commandLine = L"cmd.exe";
-    const BOOL started = CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
-                                        nullptr, nullptr, &startup, &process);
+    const BOOL started = CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                                        nullptr, &startup, &process);
     const std::string startError = started ? std::string() : windowsError("cmd.exe did not start");
     CloseHandle(inputRead);
     if (output != INVALID_HANDLE_VALUE)
@@ -61,8 +61,8 @@ bool CmdGameLauncher::start(const std::string &program)
     bool written = true;
     for (const std::string &line : gameCommandLines(latin1FromWide(wideProgram))) {
         DWORD count = 0;
-        written = written && WriteFile(inputWrite, line.data(), DWORD(line.size()), &count, nullptr)
-                  && count == line.size();
+        written =
+            written && WriteFile(inputWrite, line.data(), DWORD(line.size()), &count, nullptr) && count == line.size();
     }
     CloseHandle(inputWrite);
     if (WaitForSingleObject(process.hProcess, kInterpreterWaitMs) != WAIT_OBJECT_0)

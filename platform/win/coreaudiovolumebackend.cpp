@@ -44,8 +44,7 @@ CoreAudioVolumeBackend::~CoreAudioVolumeBackend()
 
 std::string CoreAudioVolumeBackend::open(Chain &chain)
 {
-    HRESULT hr = CoCreateInstance(__uuidof(MMDeviceEnumerator), nullptr, CLSCTX_ALL,
-                                  __uuidof(IMMDeviceEnumerator),
+    HRESULT hr = CoCreateInstance(__uuidof(MMDeviceEnumerator), nullptr, CLSCTX_ALL, __uuidof(IMMDeviceEnumerator),
                                   reinterpret_cast<void **>(&chain.enumerator));
     if (FAILED(hr) || !chain.enumerator) {
         release(chain);

@@ -19,8 +19,7 @@ InstanceMarker::Result InstanceMarker::acquire()
     if (m_handle)
         return Result::Acquired;
     const std::wstring name(m_key.begin(), m_key.end());
-    HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 1,
-                                        name.c_str());
+    HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 1, name.c_str());
     const DWORD err = GetLastError();
     if (!mapping) {
         m_lastError = "CreateFileMappingW failed, error " + std::to_string(err);

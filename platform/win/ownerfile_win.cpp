@@ -67,8 +67,9 @@ bool makeOwnerOnlyFile(const std::string &path, std::string *error)
     attributes.bInheritHandle = FALSE;
     const std::wstring wide = wideFromUtf8(path);
     // Without FILE_FLAG_BACKUP_SEMANTICS a folder does not open.
-    HANDLE file = CreateFileW(wide.c_str(), READ_CONTROL | WRITE_DAC, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              &attributes, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        CreateFileW(wide.c_str(), READ_CONTROL | WRITE_DAC, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    &attributes, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD code = GetLastError();
         LocalFree(acl);
@@ -80,8 +81,9 @@ bool makeOwnerOnlyFile(const std::string &path, std::string *error)
         return fail(error, path + ": not a regular file");
     }
     // An existing file loses what it inherited from its folder.
-    const DWORD set = SetSecurityInfo(file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
-                                      nullptr, nullptr, acl, nullptr);
+    const DWORD set =
+        SetSecurityInfo(file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr,
+                        nullptr, acl, nullptr);
     CloseHandle(file);
     LocalFree(acl);
     if (set != ERROR_SUCCESS)

@@ -47,8 +47,8 @@ bool WindowsProcessControl::end(std::int64_t pid, std::uint64_t startTime, int g
 {
     if (!validId(pid))
         return fail("process id " + std::to_string(pid) + " is not one other process");
-    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE | SYNCHRONIZE, FALSE,
-                                 DWORD(pid));
+    HANDLE process =
+        OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE | SYNCHRONIZE, FALSE, DWORD(pid));
     if (!process) {
         if (GetLastError() == ERROR_INVALID_PARAMETER)
             return succeed(); // no such process any more

@@ -88,7 +88,8 @@ bool FesLinkPty::connectBoxes(const QList<uint8_t> &flags)
     QByteArray replies;
     for (int device = 1; device <= flags.size() && device <= FesProtocol::kDeviceCount; ++device) {
         const QString mac = QStringLiteral("C0FFEE0000%1").arg(device, 2, 10, QLatin1Char('0'));
-        if (db->execQuery(QStringLiteral("select * from BLEDeviceMsg where deviceMac = ?"), {mac}) && db->getValuesSize() <= 0) {
+        if (db->execQuery(QStringLiteral("select * from BLEDeviceMsg where deviceMac = ?"), {mac})
+            && db->getValuesSize() <= 0) {
             ST_BLEDevice box;
             box.deviceNo = device;
             box.deviceMac = mac;
@@ -101,11 +102,13 @@ bool FesLinkPty::connectBoxes(const QList<uint8_t> &flags)
     }
     link.readRegisteredDevices();
     m_pty.write(replies);
-    return QTest::qWaitFor([&] {
-        for (int device = 1; device <= flags.size() && device <= FesProtocol::kDeviceCount; ++device) {
-            if (link.isDeviceConnected(device) != (flags.at(device - 1) != 0))
-                return false;
-        }
-        return true;
-    }, 3000);
+    return QTest::qWaitFor(
+        [&] {
+            for (int device = 1; device <= flags.size() && device <= FesProtocol::kDeviceCount; ++device) {
+                if (link.isDeviceConnected(device) != (flags.at(device - 1) != 0))
+                    return false;
+            }
+            return true;
+        },
+        3000);
 }

@@ -18,9 +18,16 @@ FesSimBoxes::FesSimBoxes(const QString &program)
 
 QStringList FesSimBoxes::arguments(const QString &link)
 {
-    return {QStringLiteral("--box"), QStringLiteral("1=A1B2C3D4E5F6"), QStringLiteral("--box"),
-            QStringLiteral("2=A1B2C3D4E5F7"), QStringLiteral("--link"), link, QStringLiteral("--drain"),
-            QStringLiteral("0"), QStringLiteral("--report-interval"), QStringLiteral("0")};
+    return {QStringLiteral("--box"),
+            QStringLiteral("1=A1B2C3D4E5F6"),
+            QStringLiteral("--box"),
+            QStringLiteral("2=A1B2C3D4E5F7"),
+            QStringLiteral("--link"),
+            link,
+            QStringLiteral("--drain"),
+            QStringLiteral("0"),
+            QStringLiteral("--report-interval"),
+            QStringLiteral("0")};
 }
 
 void FesSimBoxes::connectBoxes()

@@ -7,8 +7,8 @@
 LoopbackTrainer::LoopbackTrainer()
 {
     QUdpSocket probe;
-    m_bound = m_socket.bind(QHostAddress(QHostAddress::LocalHost), 0)
-        && probe.bind(QHostAddress(QHostAddress::LocalHost), 0);
+    m_bound =
+        m_socket.bind(QHostAddress(QHostAddress::LocalHost), 0) && probe.bind(QHostAddress(QHostAddress::LocalHost), 0);
     m_programPort = probe.localPort();
 }
 

@@ -12,7 +12,8 @@ QString postgresBin()
 {
     QDir root(QStringLiteral("/usr/lib/postgresql"));
     QStringList versions = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    std::sort(versions.begin(), versions.end(), [](const QString &a, const QString &b) { return a.toInt() > b.toInt(); });
+    std::sort(versions.begin(), versions.end(),
+              [](const QString &a, const QString &b) { return a.toInt() > b.toInt(); });
     for (const QString &version : versions) {
         const QString bin = root.filePath(version + QStringLiteral("/bin"));
         if (QFile::exists(bin + QStringLiteral("/initdb")) && QFile::exists(bin + QStringLiteral("/pg_ctl")))
@@ -70,7 +71,8 @@ bool PgServer::start(QString *why)
         return false;
     }
     m_asPostgres = geteuid() == 0;
-    if (m_asPostgres && !run(QStringLiteral("chown"), {QStringLiteral("postgres:postgres"), m_dir.path()}, nullptr, false)) {
+    if (m_asPostgres
+        && !run(QStringLiteral("chown"), {QStringLiteral("postgres:postgres"), m_dir.path()}, nullptr, false)) {
         *why = QStringLiteral("the cluster folder cannot be given to the user postgres: ") + m_error;
         return false;
     }
@@ -83,9 +85,10 @@ bool PgServer::start(QString *why)
         m_port = probe.serverPort();
     }
     if (!run(m_bin + QStringLiteral("/initdb"),
-             {QStringLiteral("-D"), m_dir.filePath(QStringLiteral("data")), QStringLiteral("-U"), QStringLiteral("postgres"),
-              QStringLiteral("--auth-local=trust"), QStringLiteral("--auth-host=scram-sha-256"), QStringLiteral("-E"),
-              QStringLiteral("UTF8"), QStringLiteral("--no-sync")})) {
+             {QStringLiteral("-D"), m_dir.filePath(QStringLiteral("data")), QStringLiteral("-U"),
+              QStringLiteral("postgres"), QStringLiteral("--auth-local=trust"),
+              QStringLiteral("--auth-host=scram-sha-256"), QStringLiteral("-E"), QStringLiteral("UTF8"),
+              QStringLiteral("--no-sync")})) {
         *why = QStringLiteral("initdb: ") + m_error;
         return false;
     }
@@ -98,9 +101,10 @@ bool PgServer::start(QString *why)
 
 bool PgServer::restart()
 {
-    const QString options = QStringLiteral("-c listen_addresses=127.0.0.1 -p %1 -k %2 -c fsync=off -c full_page_writes=off")
-                                .arg(m_port)
-                                .arg(m_dir.path());
+    const QString options =
+        QStringLiteral("-c listen_addresses=127.0.0.1 -p %1 -k %2 -c fsync=off -c full_page_writes=off")
+            .arg(m_port)
+            .arg(m_dir.path());
     m_running = run(m_bin + QStringLiteral("/pg_ctl"),
                     {QStringLiteral("start"), QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("30"),
                      QStringLiteral("-D"), m_dir.filePath(QStringLiteral("data")), QStringLiteral("-l"),
@@ -110,9 +114,9 @@ bool PgServer::restart()
 
 bool PgServer::stop(const QString &mode)
 {
-    const bool ok = run(m_bin + QStringLiteral("/pg_ctl"),
-                        {QStringLiteral("stop"), QStringLiteral("-w"), QStringLiteral("-m"), mode, QStringLiteral("-D"),
-                         m_dir.filePath(QStringLiteral("data"))});
+    const bool ok =
+        run(m_bin + QStringLiteral("/pg_ctl"), {QStringLiteral("stop"), QStringLiteral("-w"), QStringLiteral("-m"),
+                                                mode, QStringLiteral("-D"), m_dir.filePath(QStringLiteral("data"))});
     m_running = !ok && m_running;
     return ok;
 }
@@ -122,7 +126,7 @@ bool PgServer::psql(const QString &database, const QString &sql, QString *out)
     return run(m_bin + QStringLiteral("/psql"),
                {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-At"), QStringLiteral("-v"),
                 QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-h"), m_dir.path(), QStringLiteral("-p"),
-                QString::number(m_port), QStringLiteral("-U"), QStringLiteral("postgres"), QStringLiteral("-d"), database,
-                QStringLiteral("-c"), sql},
+                QString::number(m_port), QStringLiteral("-U"), QStringLiteral("postgres"), QStringLiteral("-d"),
+                database, QStringLiteral("-c"), sql},
                out, false);
 }

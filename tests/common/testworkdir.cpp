@@ -63,7 +63,8 @@ ProgramCopy::ProgramCopy(const QString &executable)
         m_path = target;
     // The program starts its guardian from beside itself.
     if (m_dir.isValid())
-        QFile::copy(QStringLiteral(ROTAFLEX_GUARDIAN), m_dir.filePath(QFileInfo(QStringLiteral(ROTAFLEX_GUARDIAN)).fileName()));
+        QFile::copy(QStringLiteral(ROTAFLEX_GUARDIAN),
+                    m_dir.filePath(QFileInfo(QStringLiteral(ROTAFLEX_GUARDIAN)).fileName()));
 }
 
 void prepareTestEnvironment()
@@ -71,8 +72,7 @@ void prepareTestEnvironment()
     // Files kept beside the executable (the language file) and in the runtime folder must be
     // this test's own: tests run side by side, and no other test program may share them.
     const QFileInfo self(QCoreApplication::applicationFilePath());
-    QCOMPARE(QDir(self.absolutePath()).entryList({QStringLiteral("tst_*")}, QDir::Files),
-             QStringList{self.fileName()});
+    QCOMPARE(QDir(self.absolutePath()).entryList({QStringLiteral("tst_*")}, QDir::Files), QStringList{self.fileName()});
     const QString runtime = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
     QVERIFY2(runtime.startsWith(self.absolutePath() + QLatin1Char('/')), qPrintable(runtime));
     QDir().mkpath(runtime);

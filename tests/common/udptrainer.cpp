@@ -27,9 +27,11 @@ bool startUdpTrainer(SimProcess &trainer, const TestWorkDir &dir, const QStringL
                                               .match(trainer.line(QStringLiteral("udp: bound")));
     if (!bound.hasMatch())
         return false;
-    const QString xml = QStringLiteral(
-        "<config><communicateType type=\"1\"/><udpServerAddress IP=\"127.0.0.1\" port=\"%1\"/>"
-        "<udpClientAddress IP=\"127.0.0.1\" port=\"%2\"/></config>").arg(hostPort).arg(bound.captured(1));
+    const QString xml =
+        QStringLiteral("<config><communicateType type=\"1\"/><udpServerAddress IP=\"127.0.0.1\" port=\"%1\"/>"
+                       "<udpClientAddress IP=\"127.0.0.1\" port=\"%2\"/></config>")
+            .arg(hostPort)
+            .arg(bound.captured(1));
     return dir.write(QStringLiteral("DependFile/ConfigFile/config.xml"), xml.toUtf8())
            && ConfigManager::getInstance()->readConfigFile();
 }

@@ -6,9 +6,10 @@ XvfbServer::XvfbServer()
 {
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     // -displayfd 1: the server picks a free display and names it on its standard output.
-    m_process.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                                             QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                                             QStringLiteral("1920x1080x24")});
+    m_process.start(QStringLiteral("Xvfb"),
+                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                     QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                     QStringLiteral("1920x1080x24")});
     if (!m_process.waitForStarted(5000)) {
         m_error = QStringLiteral("Xvfb: ") + m_process.errorString();
         return;

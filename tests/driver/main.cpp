@@ -120,7 +120,8 @@ QString stackedAbove(QWidget *upper, QWidget *lower)
     if (!QX11Info::isPlatformX11())
         return QString();
     xcb_connection_t *connection = QX11Info::connection();
-    xcb_query_tree_reply_t *tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, QX11Info::appRootWindow()), nullptr);
+    xcb_query_tree_reply_t *tree =
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, QX11Info::appRootWindow()), nullptr);
     if (!tree)
         return QString();
     // The root's children come bottom first.
@@ -240,7 +241,8 @@ private:
         }
         if (name == QLatin1String("main") && currentStackPage(main) == QLatin1String("Main_Page")
             && !shownWindow("GameDisplayPage") && !shownWindowNamed("gameHost_Dialog")) {
-            say(QStringLiteral("function choice page shown; page %1; training page and game host hidden").arg(pageNumber()));
+            say(QStringLiteral("function choice page shown; page %1; training page and game host hidden")
+                    .arg(pageNumber()));
             return true;
         }
         return false;
@@ -262,7 +264,8 @@ private:
     bool startTraining(QWidget *main)
     {
         if (!m_startTapped) {
-            QAbstractButton *confirm = currentStackPage(main) == QLatin1String("FESCar_Page") ? buttonIn(main, "confirm_Btn") : nullptr;
+            QAbstractButton *confirm =
+                currentStackPage(main) == QLatin1String("FESCar_Page") ? buttonIn(main, "confirm_Btn") : nullptr;
             if (!confirm)
                 return false;
             confirm->click();
@@ -303,7 +306,8 @@ private:
         if (!waited(kLiveDataMs, QStringLiteral("live data for %1 ms").arg(kLiveDataMs)))
             return false;
         // The game may report running before its window is found: what counts is the view now.
-        say(QStringLiteral("after the live data: %1").arg(training ? gameView(training) : QStringLiteral("training page gone")));
+        say(QStringLiteral("after the live data: %1")
+                .arg(training ? gameView(training) : QStringLiteral("training page gone")));
         m_trainStarted = false;
         return true;
     }
@@ -331,8 +335,10 @@ private:
         return QStringLiteral("training page at %1; page %2; game window %3%4; black between the panels %5%")
             .arg(rectText(training->geometry()))
             .arg(pageNumber())
-            .arg(container ? QStringLiteral("embedded, host at ") + rectText(host->geometry()) : QStringLiteral("not embedded"))
-            .arg(above.isEmpty() ? QString() : QStringLiteral("; training page ") + above + QStringLiteral(" the game host"))
+            .arg(container ? QStringLiteral("embedded, host at ") + rectText(host->geometry())
+                           : QStringLiteral("not embedded"))
+            .arg(above.isEmpty() ? QString()
+                                 : QStringLiteral("; training page ") + above + QStringLiteral(" the game host"))
             .arg(blackShareBetweenPanels());
     }
 
@@ -366,7 +372,7 @@ private:
         const QRect screen(0, 0, 1920, 1080);
         for (QWidget *widget : training->findChildren<QWidget *>()) {
             const bool control = qobject_cast<QLabel *>(widget) || qobject_cast<QAbstractButton *>(widget)
-                || qobject_cast<QGroupBox *>(widget);
+                                 || qobject_cast<QGroupBox *>(widget);
             if (!control || widget->objectName().isEmpty() || !widget->isVisible() || widget->window() != training)
                 continue;
             const QRect rect(widget->mapToGlobal(QPoint()), widget->size());
@@ -378,14 +384,15 @@ private:
             own.fill(Qt::transparent);
             widget->render(&own, QPoint(), QRegion(), QWidget::DrawChildren | QWidget::IgnoreMask);
             own.save(folder.filePath(widget->objectName() + QStringLiteral(".png")));
-            out << widget->objectName() << ' ' << rect.x() << ' ' << rect.y() << ' ' << rect.width() << ' ' << rect.height()
-                << '\n';
+            out << widget->objectName() << ' ' << rect.x() << ' ' << rect.y() << ' ' << rect.width() << ' '
+                << rect.height() << '\n';
             ++count;
         }
         list.close();
         // Run while this program paints nothing: the screen is what the grabs were taken from.
-        const int xwd = QProcess::execute(QStringLiteral("xwd"), {QStringLiteral("-root"), QStringLiteral("-silent"),
-                                                                 QStringLiteral("-out"), folder.filePath(QStringLiteral("screen.xwd"))});
+        const int xwd = QProcess::execute(QStringLiteral("xwd"),
+                                          {QStringLiteral("-root"), QStringLiteral("-silent"), QStringLiteral("-out"),
+                                           folder.filePath(QStringLiteral("screen.xwd"))});
         say(QStringLiteral("looked %1: %2 controls, xwd %3").arg(m_looks).arg(count).arg(xwd));
         return true;
     }
@@ -417,7 +424,8 @@ private:
             FesControlDialog::getInstance()->startFes();
             FesControlDialog::getInstance()->hide();
             m_stimulationAsked = true;
-            say(QStringLiteral("FES page; adapter link %1").arg(link.isLinkOpen() ? QStringLiteral("open") : QStringLiteral("closed")));
+            say(QStringLiteral("FES page; adapter link %1")
+                    .arg(link.isLinkOpen() ? QStringLiteral("open") : QStringLiteral("closed")));
             return false;
         }
         if (!link.isDeviceConnected(1))
@@ -437,7 +445,8 @@ private:
         answer->start(20);
         page->slotChannelWidgetClicked(1);
         buttonIn(main, "OK_Btn")->click();
-        say(QStringLiteral("stimulation %1").arg(page->isRunning() ? QStringLiteral("running") : QStringLiteral("not started")));
+        say(QStringLiteral("stimulation %1")
+                .arg(page->isRunning() ? QStringLiteral("running") : QStringLiteral("not started")));
         m_stimulationAsked = false;
         return true;
     }
@@ -512,7 +521,8 @@ private:
 
 void startDriver()
 {
-    const QStringList steps = QString::fromLocal8Bit(qgetenv("ROTAFLEX_DRIVE")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QStringList steps =
+        QString::fromLocal8Bit(qgetenv("ROTAFLEX_DRIVE")).split(QLatin1Char(','), Qt::SkipEmptyParts);
     // Made once the application object is complete.
     QTimer::singleShot(0, qApp, [steps] { new Driver(steps); });
 }

@@ -35,7 +35,8 @@ bool BleDeviceSeeder::seedOne(const FesBoxOption &box)
     if (rows > 0) {
         const ST_BLEDevice existing = variantMapToBLEDevice(m_db->getValues(0, 1).first());
         m_lines << QStringLiteral("MAC %1 is registered already as device %2; left as it is")
-                       .arg(box.macText).arg(existing.deviceNo);
+                       .arg(box.macText)
+                       .arg(existing.deviceNo);
         return true;
     }
     if (!m_db->execQuery(QStringLiteral("insert into BLEDeviceMsg (deviceNo, deviceMac) values (?, ?)"),

@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr double kPixelsPerMetre = 55.0;  // at the design height of 980 pixels
-constexpr double kTopSpeed = 40.0;        // km/h at which the rider sits furthest forward
-constexpr double kHorizon = 0.60;         // fractions of the height
+constexpr double kPixelsPerMetre = 55.0; // at the design height of 980 pixels
+constexpr double kTopSpeed = 40.0;       // km/h at which the rider sits furthest forward
+constexpr double kHorizon = 0.60;        // fractions of the height
 constexpr double kGrassTop = 0.72;
 constexpr double kRoadTop = 0.76;
 constexpr double kRoadBottom = 0.90;
@@ -42,7 +42,8 @@ QPointF knee(const QPointF &hip, const QPointF &foot, double thigh, double shin)
     const QPointF delta = foot - hip;
     const double reach = std::clamp(std::hypot(delta.x(), delta.y()), 1.0, thigh + shin - 0.5);
     const double toFoot = std::atan2(delta.y(), delta.x());
-    const double bend = std::acos(std::clamp((thigh * thigh + reach * reach - shin * shin) / (2 * thigh * reach), -1.0, 1.0));
+    const double bend =
+        std::acos(std::clamp((thigh * thigh + reach * reach - shin * shin) / (2 * thigh * reach), -1.0, 1.0));
     const QPointF a = hip + QPointF(thigh * std::cos(toFoot - bend), thigh * std::sin(toFoot - bend));
     const QPointF b = hip + QPointF(thigh * std::cos(toFoot + bend), thigh * std::sin(toFoot + bend));
     return a.x() > b.x() ? a : b;
@@ -73,16 +74,19 @@ void CyclingScene::setTheme(int index)
     static const Palette palettes[] = {
         // morning
         {QColor(142, 197, 232), QColor(230, 242, 245), QColor(255, 243, 196), QColor(169, 207, 180),
-         QColor(127, 180, 143), QColor(147, 196, 125), QColor(112, 166, 98), QColor(86, 140, 96), QColor(107, 112, 117)},
+         QColor(127, 180, 143), QColor(147, 196, 125), QColor(112, 166, 98), QColor(86, 140, 96),
+         QColor(107, 112, 117)},
         // midday
         {QColor(111, 182, 230), QColor(216, 238, 247), QColor(255, 250, 225), QColor(156, 201, 168),
-         QColor(111, 168, 131), QColor(140, 192, 132), QColor(104, 160, 100), QColor(76, 132, 90), QColor(100, 106, 112)},
+         QColor(111, 168, 131), QColor(140, 192, 132), QColor(104, 160, 100), QColor(76, 132, 90),
+         QColor(100, 106, 112)},
         // afternoon
         {QColor(155, 183, 217), QColor(246, 211, 176), QColor(255, 212, 154), QColor(181, 184, 160),
-         QColor(143, 164, 127), QColor(160, 182, 120), QColor(126, 150, 96), QColor(104, 124, 82), QColor(112, 110, 112)},
+         QColor(143, 164, 127), QColor(160, 182, 120), QColor(126, 150, 96), QColor(104, 124, 82),
+         QColor(112, 110, 112)},
         // evening
-        {QColor(65, 87, 122), QColor(200, 162, 168), QColor(242, 239, 224), QColor(93, 111, 122),
-         QColor(75, 95, 90), QColor(86, 115, 90), QColor(62, 88, 70), QColor(52, 76, 64), QColor(84, 88, 96)},
+        {QColor(65, 87, 122), QColor(200, 162, 168), QColor(242, 239, 224), QColor(93, 111, 122), QColor(75, 95, 90),
+         QColor(86, 115, 90), QColor(62, 88, 70), QColor(52, 76, 64), QColor(84, 88, 96)},
     };
     m_palette = palettes[std::clamp(index, 0, 3)];
     update();
@@ -346,7 +350,8 @@ void CyclingScene::drawSpeed(QPainter &painter) const
     painter.drawRoundedRect(card, 22 * u, 22 * u);
     painter.setPen(kInk.lighter(150));
     painter.setFont(sized(26 * u));
-    painter.drawText(card.adjusted(26 * u, 16 * u, 0, 0), Qt::AlignLeft | Qt::AlignTop, m_english ? QStringLiteral("Speed") : QStringLiteral("速度"));
+    painter.drawText(card.adjusted(26 * u, 16 * u, 0, 0), Qt::AlignLeft | Qt::AlignTop,
+                     m_english ? QStringLiteral("Speed") : QStringLiteral("速度"));
     painter.setPen(kInk);
     painter.setFont(sized(72 * u, true));
     const QRectF value = card.adjusted(26 * u, 52 * u, -20 * u, -10 * u);

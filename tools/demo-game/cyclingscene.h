@@ -65,16 +65,16 @@ private:
     Palette m_palette;
     Phase m_phase = Phase::Waiting;
 
-    double m_speed = 0.0;       // km/h, as the host sends it
-    int m_angle = 0;            // degrees, 0 with the near pedal up, growing forwards
+    double m_speed = 0.0; // km/h, as the host sends it
+    int m_angle = 0;      // degrees, 0 with the near pedal up, growing forwards
     double m_forceLeft = 0.0;
     double m_forceRight = 0.0;
     bool m_forcesKnown = false;
     QString m_userName;
     bool m_english = false;
 
-    double m_distance = 0.0;    // metres ridden, drives the road and the wheels
-    double m_drift = 0.0;       // seconds of cloud drift
-    double m_riderLead = 0.0;   // 0 to 1: how far forward the rider sits, eased towards the speed
-    double m_shownShare = 0.5;  // left share shown, eased towards the forces
+    double m_distance = 0.0;   // metres ridden, drives the road and the wheels
+    double m_drift = 0.0;      // seconds of cloud drift
+    double m_riderLead = 0.0;  // 0 to 1: how far forward the rider sits, eased towards the speed
+    double m_shownShare = 0.5; // left share shown, eased towards the forces
 };

@@ -27,23 +27,21 @@ CyclingScene *makeScene(const DemoGameOptions &options)
 } // namespace
 
 DemoGame::DemoGame(const DemoGameOptions &options, QObject *parent)
-    : QObject(parent),
-      m_options(options),
-      m_scene(makeScene(options)),
+    : QObject(parent), m_options(options), m_scene(makeScene(options)),
       m_link(new HostLink(options.portIn, options.portOut, this))
 {
     if (!options.logFile.isEmpty()) {
         m_log = std::make_unique<QFile>(options.logFile);
         if (!m_log->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
-            qWarning().noquote() << QStringLiteral("demo game: cannot write its log %1 (%2)").arg(options.logFile, m_log->errorString());
+            qWarning().noquote()
+                << QStringLiteral("demo game: cannot write its log %1 (%2)").arg(options.logFile, m_log->errorString());
             m_log.reset();
         }
     }
     connect(m_link, &HostLink::liveDataReceived, this, &DemoGame::applyLiveData);
     connect(m_link, &HostLink::gameStateReceived, this, &DemoGame::applyGameState);
-    connect(m_link, &HostLink::datagramIgnored, this, [this](const QString &reason) {
-        say(QStringLiteral("ignored: ") + reason);
-    });
+    connect(m_link, &HostLink::datagramIgnored, this,
+            [this](const QString &reason) { say(QStringLiteral("ignored: ") + reason); });
 }
 
 DemoGame::~DemoGame()
@@ -59,7 +57,8 @@ void DemoGame::start()
         say(QStringLiteral("listening 127.0.0.1:%1").arg(m_options.portIn));
     } else {
         // The host may still see the window and send nothing the game needs to answer.
-        qWarning().noquote() << QStringLiteral("demo game: cannot listen on 127.0.0.1:%1 (%2); it runs without the host's data")
+        qWarning().noquote() << QStringLiteral(
+                                    "demo game: cannot listen on 127.0.0.1:%1 (%2); it runs without the host's data")
                                     .arg(m_options.portIn)
                                     .arg(m_link->bindError());
         say(QStringLiteral("not listening: ") + m_link->bindError());
@@ -105,7 +104,8 @@ void DemoGame::applyLiveData(const HostMessage::LiveData &data)
         m_forceLeft = data.forceLeft.value_or(m_forceLeft);
         m_forceRight = data.forceRight.value_or(m_forceRight);
         m_scene->setForces(m_forceLeft, m_forceRight);
-        const QString text = QString::number(m_forceLeft, 'f', 1) + QLatin1Char('/') + QString::number(m_forceRight, 'f', 1);
+        const QString text =
+            QString::number(m_forceLeft, 'f', 1) + QLatin1Char('/') + QString::number(m_forceRight, 'f', 1);
         if (text != m_forcesText)
             say(QStringLiteral("forces ") + text);
         m_forcesText = text;

@@ -35,30 +35,35 @@ QString DemoGameOptions::titleForProgram(const QString &programPath)
 DemoGameOptions::Outcome DemoGameOptions::parse(const QStringList &args)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Rotaflex demo game: a cycling scene driven by the trainer's live data over the game link.\n"
-        "Started as GM01_Alpha ... GM04_Delta it takes that window title; under any other name\n"
-        "the title is GM01_Alpha unless --window-title gives one.\n"
-        "With ROTAFLEX_DEMO_GAME_LOG=FILE set it appends its state lines (as --verbose) to FILE."));
-    const QCommandLineOption sizeOption(QStringLiteral("size"),
-        QStringLiteral("Window size (default 1920x980)."), QStringLiteral("WxH"), QStringLiteral("1920x980"));
+    parser.setApplicationDescription(
+        QStringLiteral("Rotaflex demo game: a cycling scene driven by the trainer's live data over the game link.\n"
+                       "Started as GM01_Alpha ... GM04_Delta it takes that window title; under any other name\n"
+                       "the title is GM01_Alpha unless --window-title gives one.\n"
+                       "With ROTAFLEX_DEMO_GAME_LOG=FILE set it appends its state lines (as --verbose) to FILE."));
+    const QCommandLineOption sizeOption(QStringLiteral("size"), QStringLiteral("Window size (default 1920x980)."),
+                                        QStringLiteral("WxH"), QStringLiteral("1920x980"));
     const QCommandLineOption titleOption(QStringLiteral("window-title"),
-        QStringLiteral("Window title instead of the one the program name gives."), QStringLiteral("TITLE"));
+                                         QStringLiteral("Window title instead of the one the program name gives."),
+                                         QStringLiteral("TITLE"));
     const QCommandLineOption portInOption(QStringLiteral("port-in"),
-        QStringLiteral("Loopback port the game listens on (default 12000)."), QStringLiteral("PORT"),
-        QStringLiteral("12000"));
+                                          QStringLiteral("Loopback port the game listens on (default 12000)."),
+                                          QStringLiteral("PORT"), QStringLiteral("12000"));
     const QCommandLineOption portOutOption(QStringLiteral("port-out"),
-        QStringLiteral("Loopback port of the host (default 2100)."), QStringLiteral("PORT"), QStringLiteral("2100"));
+                                           QStringLiteral("Loopback port of the host (default 2100)."),
+                                           QStringLiteral("PORT"), QStringLiteral("2100"));
     const QCommandLineOption silentOption(QStringLiteral("host-silent"),
-        QStringLiteral("Do not report to the host that the game runs."));
-    const QCommandLineOption verboseOption(QStringLiteral("verbose"),
+                                          QStringLiteral("Do not report to the host that the game runs."));
+    const QCommandLineOption verboseOption(
+        QStringLiteral("verbose"),
         QStringLiteral("Print state changes (started, paused, speed ...) on standard output."));
     const QCommandLineOption snapshotOption(QStringLiteral("snapshot"),
-        QStringLiteral("Render one frame with sample data to a PNG file and exit."), QStringLiteral("FILE"));
-    const QCommandLineOption snapshotStateOption(QStringLiteral("snapshot-state"),
-        QStringLiteral("With --snapshot: waiting, running (default) or paused."), QStringLiteral("STATE"),
-        QStringLiteral("running"));
-    const QCommandLineOption languageOption(QStringLiteral("language"),
+                                            QStringLiteral("Render one frame with sample data to a PNG file and exit."),
+                                            QStringLiteral("FILE"));
+    const QCommandLineOption snapshotStateOption(
+        QStringLiteral("snapshot-state"), QStringLiteral("With --snapshot: waiting, running (default) or paused."),
+        QStringLiteral("STATE"), QStringLiteral("running"));
+    const QCommandLineOption languageOption(
+        QStringLiteral("language"),
         QStringLiteral("Language of the texts in the scene: zh (default) or en; the host passes its own."),
         QStringLiteral("LANG"), QStringLiteral("zh"));
     const Outcome outcome = parseCommon(parser,

@@ -23,8 +23,7 @@ int FesAdapterModel::Box::level() const
 
 FesAdapterModel::FesAdapterModel(int initialLevel, double drainPerMinute)
     : m_initialLevel(qBound(0, initialLevel, kMaxLevel)), m_drainPerMinute(qMax(0.0, drainPerMinute))
-{
-}
+{}
 
 bool FesAdapterModel::addBox(int number, const QByteArray &mac)
 {
@@ -137,7 +136,8 @@ FesAdapterModel::Response FesAdapterModel::connectBox(const FesHostCommand &comm
     Response response;
     const uint8_t device = command.device;
     if (device < 1 || device > FesProtocol::kDeviceCount) {
-        response.notes << QStringLiteral("device number %1 is outside 1..%2: no reply").arg(device).arg(FesProtocol::kDeviceCount);
+        response.notes
+            << QStringLiteral("device number %1 is outside 1..%2: no reply").arg(device).arg(FesProtocol::kDeviceCount);
         return response;
     }
     Box *box = command.mac.size() == 6 ? findBoxByMac(command.mac) : nullptr;
@@ -146,7 +146,8 @@ FesAdapterModel::Response FesAdapterModel::connectBox(const FesHostCommand &comm
         return response;
     }
     if (!box->present) {
-        response.notes << QStringLiteral("box %1 (%2) is switched off: no reply").arg(box->number).arg(macText(box->mac));
+        response.notes
+            << QStringLiteral("box %1 (%2) is switched off: no reply").arg(box->number).arg(macText(box->mac));
         return response;
     }
     Box *previous = findBoxOnDevice(device);
@@ -154,10 +155,12 @@ FesAdapterModel::Response FesAdapterModel::connectBox(const FesHostCommand &comm
         // One BLE link per device number: the adapter lets go of the box that held it.
         previous->device = 0;
         switchOffOutputs(*previous);
-        response.notes << QStringLiteral("box %1 gives up device %2 to box %3").arg(previous->number).arg(device).arg(box->number);
+        response.notes
+            << QStringLiteral("box %1 gives up device %2 to box %3").arg(previous->number).arg(device).arg(box->number);
     }
     if (box->connected() && box->device != device)
-        response.notes << QStringLiteral("box %1 moves from device %2 to device %3").arg(box->number).arg(box->device).arg(device);
+        response.notes
+            << QStringLiteral("box %1 moves from device %2 to device %3").arg(box->number).arg(box->device).arg(device);
     box->device = device;
     response.replies << FesReply::connected(device, box->mac);
     return response;
@@ -257,8 +260,8 @@ FesAdapterModel::Response FesAdapterModel::drop(int number)
         response.notes << QStringLiteral("box %1 is not connected").arg(number);
     } else {
         response.replies << FesReply::disconnected(box->device);
-        response.notes << QStringLiteral("box %1 dropped its link (device %2); it stays switched on")
-                              .arg(number).arg(box->device);
+        response.notes
+            << QStringLiteral("box %1 dropped its link (device %2); it stays switched on").arg(number).arg(box->device);
         box->device = 0;
         switchOffOutputs(*box);
     }
@@ -279,7 +282,8 @@ FesAdapterModel::Response FesAdapterModel::powerOff(int number)
     }
     if (box->connected())
         response.replies << FesReply::poweredOff(box->device);
-    response.notes << QStringLiteral("box %1 switched off%2").arg(number)
+    response.notes << QStringLiteral("box %1 switched off%2")
+                          .arg(number)
                           .arg(box->connected() ? QString() : QStringLiteral(" (it was not connected: no reply)"));
     box->device = 0;
     box->present = false;
@@ -324,14 +328,17 @@ QStringList FesAdapterModel::statusLines() const
         QString line = QStringLiteral("box %1 %2: %3, battery %4 %")
                            .arg(box.number)
                            .arg(macText(box.mac))
-                           .arg(!box.present     ? QStringLiteral("switched off")
+                           .arg(!box.present      ? QStringLiteral("switched off")
                                 : box.connected() ? QStringLiteral("connected as device %1").arg(box.device)
                                                   : QStringLiteral("on, not connected"))
                            .arg(box.level());
         for (int i = 0; i < 2; ++i) {
             const Channel &c = box.channels[i];
             line += QStringLiteral("; ch%1 %2 mA %3 Hz %4 us output %5%6%7")
-                        .arg(i + 1).arg(c.current).arg(c.frequency).arg(c.pulseWidth)
+                        .arg(i + 1)
+                        .arg(c.current)
+                        .arg(c.frequency)
+                        .arg(c.pulseWidth)
                         .arg(c.output ? QStringLiteral("on") : QStringLiteral("off"))
                         .arg(c.adjusting ? QStringLiteral(" adjusting") : QString())
                         .arg(c.mode.isEmpty() ? QString() : QLatin1Char(' ') + c.mode);

@@ -23,20 +23,20 @@ public:
         int pulseWidth = 0; // µs
         bool output = false;
         bool adjusting = false;
-        QString mode;       // "realtime" or "cycle" once parameters arrived
+        QString mode; // "realtime" or "cycle" once parameters arrived
     };
 
     struct Box
     {
-        int number = 0;        // 1..4, as given on the command line
-        QByteArray mac;        // 6 bytes
-        bool present = true;   // switched on, so a search finds it
-        uint8_t device = 0;    // the device number it is connected under; 0 while not connected
+        int number = 0;      // 1..4, as given on the command line
+        QByteArray mac;      // 6 bytes
+        bool present = true; // switched on, so a search finds it
+        uint8_t device = 0;  // the device number it is connected under; 0 while not connected
         double battery = 100.0;
         Channel channels[2];
 
         bool connected() const { return device != 0; }
-        int level() const;     // whole percent, as reported
+        int level() const; // whole percent, as reported
     };
 
     // What the adapter does: reply payloads in the order they go out, and what no reply shows.

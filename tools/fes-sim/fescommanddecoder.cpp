@@ -105,8 +105,9 @@ FesHostCommand FesCommandDecoder::decode(const QByteArray &frame)
     command.device = length >= 2 ? uint8_t(payload[1]) : 0;
     const Layout layout = layoutOf(command.command);
     if (length < layout.minimumPayload)
-        return invalid(command, QStringLiteral("%1 shorter than %2 bytes").arg(QLatin1String(layout.name))
-                                    .arg(layout.minimumPayload));
+        return invalid(
+            command,
+            QStringLiteral("%1 shorter than %2 bytes").arg(QLatin1String(layout.name)).arg(layout.minimumPayload));
     command.kind = layout.kind;
 
     switch (command.kind) {
@@ -182,8 +183,8 @@ QString FesCommandDecoder::describe(const FesHostCommand &command)
     case FesHostCommand::Kind::Disconnect:
         if (command.value == 1)
             return dev + QStringLiteral("shut down all boxes");
-        return dev + QStringLiteral("disconnect") +
-               (command.value == 0 ? QString() : QStringLiteral(" all=%1").arg(command.value));
+        return dev + QStringLiteral("disconnect")
+               + (command.value == 0 ? QString() : QStringLiteral(" all=%1").arg(command.value));
     case FesHostCommand::Kind::Battery:
         return dev + QStringLiteral("battery?");
     case FesHostCommand::Kind::ChannelAdjust:
@@ -198,31 +199,47 @@ QString FesCommandDecoder::describe(const FesHostCommand &command)
         return devCh + QStringLiteral("output ") + onOff(command.value);
     case FesHostCommand::Kind::RealTimeParam: {
         const FesFrame::RealTimeParam &p = command.realTime;
-        return devCh + QStringLiteral("realtime f=%1Hz pw=%2us rise=%3 open=%4 fall=%5 close=%6")
-                           .arg(p.frequency).arg(p.pulseWidth).arg(p.riseTime).arg(p.openTime)
-                           .arg(p.fallTime).arg(p.closeTime);
+        return devCh
+               + QStringLiteral("realtime f=%1Hz pw=%2us rise=%3 open=%4 fall=%5 close=%6")
+                     .arg(p.frequency)
+                     .arg(p.pulseWidth)
+                     .arg(p.riseTime)
+                     .arg(p.openTime)
+                     .arg(p.fallTime)
+                     .arg(p.closeTime);
     }
     case FesHostCommand::Kind::CycleParam: {
         const FesFrame::CycleParam &p = command.cycle;
-        return devCh + QStringLiteral("cycle f=%1Hz pw=%2us fwd=%3..%4 rev=%5..%6 I=%7..%8mA limb=%9 side=%10")
-                           .arg(p.frequency).arg(p.pulseWidth).arg(p.forwardStart).arg(p.forwardStop)
-                           .arg(p.reverseStart).arg(p.reverseStop).arg(p.minCurrent).arg(p.maxCurrent)
-                           .arg(limbWord(p.limb), sideWord(p.side));
+        return devCh
+               + QStringLiteral("cycle f=%1Hz pw=%2us fwd=%3..%4 rev=%5..%6 I=%7..%8mA limb=%9 side=%10")
+                     .arg(p.frequency)
+                     .arg(p.pulseWidth)
+                     .arg(p.forwardStart)
+                     .arg(p.forwardStop)
+                     .arg(p.reverseStart)
+                     .arg(p.reverseStop)
+                     .arg(p.minCurrent)
+                     .arg(p.maxCurrent)
+                     .arg(limbWord(p.limb), sideWord(p.side));
     }
     case FesHostCommand::Kind::Motion: {
         // The words come from the trainer's live record: the two crank speeds (upper in the high
         // byte), the hand angle and the foot angle.
         const uint16_t speeds = command.motionWords[0];
-        return dev + QStringLiteral("motion speeds=0x%1 (upper %2, lower %3) hand=%4 foot=%5 pacing=%6")
-                         .arg(speeds, 4, 16, QLatin1Char('0'))
-                         .arg(speeds >> 8).arg(speeds & 0xFF)
-                         .arg(command.motionWords[1]).arg(command.motionWords[2])
-                         .arg(command.motionPacing);
+        return dev
+               + QStringLiteral("motion speeds=0x%1 (upper %2, lower %3) hand=%4 foot=%5 pacing=%6")
+                     .arg(speeds, 4, 16, QLatin1Char('0'))
+                     .arg(speeds >> 8)
+                     .arg(speeds & 0xFF)
+                     .arg(command.motionWords[1])
+                     .arg(command.motionWords[2])
+                     .arg(command.motionPacing);
     }
     case FesHostCommand::Kind::Unknown:
-        return dev + QStringLiteral("command=0x%1 frame=%2")
-                         .arg(command.command, 2, 16, QLatin1Char('0'))
-                         .arg(HexDump::text(command.frame));
+        return dev
+               + QStringLiteral("command=0x%1 frame=%2")
+                     .arg(command.command, 2, 16, QLatin1Char('0'))
+                     .arg(HexDump::text(command.frame));
     case FesHostCommand::Kind::Invalid:
         break;
     }

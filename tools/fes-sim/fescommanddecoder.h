@@ -10,8 +10,20 @@
 struct FesHostCommand
 {
     enum class Kind {
-        Invalid, Search, Connect, Disconnect, Battery, ChannelAdjust, Current, Frequency, PulseWidth,
-        SwitchOutput, RealTimeParam, CycleParam, Motion, Unknown
+        Invalid,
+        Search,
+        Connect,
+        Disconnect,
+        Battery,
+        ChannelAdjust,
+        Current,
+        Frequency,
+        PulseWidth,
+        SwitchOutput,
+        RealTimeParam,
+        CycleParam,
+        Motion,
+        Unknown
     };
 
     Kind kind = Kind::Invalid;
@@ -21,9 +33,9 @@ struct FesHostCommand
     // Disconnect: the all flag; ChannelAdjust, SwitchOutput: on; Current: mA; Frequency: Hz;
     // PulseWidth: µs.
     int value = 0;
-    QByteArray mac;                    // Connect: the bytes after "7D dev 00", at most 6
-    FesFrame::RealTimeParam realTime;  // RealTimeParam
-    FesFrame::CycleParam cycle;        // CycleParam
+    QByteArray mac;                   // Connect: the bytes after "7D dev 00", at most 6
+    FesFrame::RealTimeParam realTime; // RealTimeParam
+    FesFrame::CycleParam cycle;       // CycleParam
     uint16_t motionWords[3] = {0, 0, 0};
     uint8_t motionPacing = 0;
     bool checksumOk = true;

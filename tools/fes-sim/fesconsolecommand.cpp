@@ -57,7 +57,8 @@ FesConsoleCommand FesConsoleCommand::parse(const QString &line)
         command.kind = Kind::Battery;
         if (arguments != 2 || !readNumber(words.at(1), 1, FesProtocol::kDeviceCount, command.box)
             || !readNumber(words.at(2), 0, 100, command.level))
-            return invalid(QStringLiteral("usage: battery N LEVEL (box 1 to %1, level 0 to 100)").arg(FesProtocol::kDeviceCount));
+            return invalid(
+                QStringLiteral("usage: battery N LEVEL (box 1 to %1, level 0 to 100)").arg(FesProtocol::kDeviceCount));
         return command;
     }
     if (name == QLatin1String("status"))
@@ -67,19 +68,19 @@ FesConsoleCommand FesConsoleCommand::parse(const QString &line)
     if (name == QLatin1String("quit") || name == QLatin1String("exit"))
         return plain(Kind::Quit);
     return invalid(QStringLiteral("unknown command '%1'; commands: drop N, off N, on N, battery N LEVEL, "
-                                  "status, help, quit").arg(name));
+                                  "status, help, quit")
+                       .arg(name));
 }
 
 QString FesConsoleCommand::usage()
 {
-    return QStringLiteral(
-        "  drop N              box N loses its link: the adapter reports it disconnected (0x7E);\n"
-        "                      it stays switched on, so the program can connect it again\n"
-        "  off N               box N switches itself off: reported powered off (0x7A) if it was\n"
-        "                      connected; searches no longer find it until on N\n"
-        "  on N                box N is switched on again; the next search reports it\n"
-        "  battery N LEVEL     set the battery level of box N to LEVEL percent (0 to 100)\n"
-        "  status              print every box: switched on, connected, battery, channel settings\n"
-        "  help                print this list\n"
-        "  quit                exit\n");
+    return QStringLiteral("  drop N              box N loses its link: the adapter reports it disconnected (0x7E);\n"
+                          "                      it stays switched on, so the program can connect it again\n"
+                          "  off N               box N switches itself off: reported powered off (0x7A) if it was\n"
+                          "                      connected; searches no longer find it until on N\n"
+                          "  on N                box N is switched on again; the next search reports it\n"
+                          "  battery N LEVEL     set the battery level of box N to LEVEL percent (0 to 100)\n"
+                          "  status              print every box: switched on, connected, battery, channel settings\n"
+                          "  help                print this list\n"
+                          "  quit                exit\n");
 }

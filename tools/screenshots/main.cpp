@@ -184,8 +184,7 @@ bool saveReportDialogs(const QString &folder)
             QWidget host;
             host.resize(1920, 1080);
             TargetChooserDialog chooser(&host, QCoreApplication::translate("ReportDialogBase", "保存文件"),
-                                        ReportExport::defaultFileName(base),
-                                        QStringLiteral(".pdf"), false);
+                                        ReportExport::defaultFileName(base), QStringLiteral(".pdf"), false);
             ok &= save(&chooser, QSize(1920, 1080), folder, QStringLiteral("dialog-export-target-%1").arg(language));
             ST_TrainReport report = base;
             report.bodyIndex = 2;
@@ -203,7 +202,8 @@ bool saveReportDialogs(const QString &folder)
             report.trainMode = shot.trainMode;
             ReportDialogBase *dialog = dialogs.dialog(shot.layout);
             dialog->setReportData(report, shot.layout != ReportLayout::TrainReportTwoTwo_E);
-            ok &= save(dialog, QSize(1920, 1080), folder, QStringLiteral("%1-%2").arg(QLatin1String(shot.name), language));
+            ok &= save(dialog, QSize(1920, 1080), folder,
+                       QStringLiteral("%1-%2").arg(QLatin1String(shot.name), language));
         }
         return ok;
     });
@@ -233,9 +233,8 @@ bool saveRecordList(const QString &folder)
         int bodyIndex;
         int trainMode;
         int seconds;
-    } trainings[] = {{1, 0, 1205}, {2, 7, 7}, {0, 1, 600},  {3, 2, 905}, {1, 8, 1200},
-                     {2, 3, 1500}, {1, 4, 900},  {3, 10, 1210}, {0, 5, 720}, {2, 6, 1320},
-                     {1, 7, 1800}, {3, 0, 610}, {1, 1, 1250}};
+    } trainings[] = {{1, 0, 1205},  {2, 7, 7},   {0, 1, 600},  {3, 2, 905},  {1, 8, 1200}, {2, 3, 1500}, {1, 4, 900},
+                     {3, 10, 1210}, {0, 5, 720}, {2, 6, 1320}, {1, 7, 1800}, {3, 0, 610},  {1, 1, 1250}};
     QDateTime start(QDate(2024, 3, 18), QTime(9, 30, 12));
     for (const auto &t : trainings) {
         ST_TrainReport report;
@@ -245,7 +244,8 @@ bool saveRecordList(const QString &folder)
         report.trainMode = t.trainMode;
         report.trainTime = t.seconds;
         report.startTimeStr = start.toString(QLatin1String(kStartTimeFormat));
-        if (!db->insertRowTable(QStringLiteral("TrainRecordTable"), TrainRecordToVariantMap(trainRecordFromReport(report)))
+        if (!db->insertRowTable(QStringLiteral("TrainRecordTable"),
+                                TrainRecordToVariantMap(trainRecordFromReport(report)))
             || !db->insertRowTable(QStringLiteral("TrainReportTable"), TrainReportToVariantMap(report)))
             return false;
         start = start.addDays(-2).addSecs(-3700);
@@ -288,11 +288,16 @@ bool saveTrainingPrompts(const QString &folder)
     {
         QDialog *dialog;
         const char *name;
-    } shots[] = {{&spasm, "prompt-spasm"},           {&emergency, "prompt-emergency"},
-                 {&overSpeed, "prompt-over-speed"},  {&speedQuestion, "prompt-speed-question"},
-                 {&quitGame, "prompt-quit-game"},    {&toVertical, "prompt-horizontal-to-vertical"},
-                 {&toHorizontal, "prompt-vertical-to-horizontal"}, {&mounting, "prompt-mounting"},
-                 {&prescription, "prompt-no-prescription"},       {&loading, "prompt-loading"}};
+    } shots[] = {{&spasm, "prompt-spasm"},
+                 {&emergency, "prompt-emergency"},
+                 {&overSpeed, "prompt-over-speed"},
+                 {&speedQuestion, "prompt-speed-question"},
+                 {&quitGame, "prompt-quit-game"},
+                 {&toVertical, "prompt-horizontal-to-vertical"},
+                 {&toHorizontal, "prompt-vertical-to-horizontal"},
+                 {&mounting, "prompt-mounting"},
+                 {&prescription, "prompt-no-prescription"},
+                 {&loading, "prompt-loading"}};
 
     return inBothLanguages([&](QLatin1String suffix) {
         // The mode page asks this question in the interface's language.
@@ -303,7 +308,8 @@ bool saveTrainingPrompts(const QString &folder)
         spasm.stopSound();
         bool ok = true;
         for (const auto &shot : shots)
-            ok &= save(shot.dialog, QSize(1920, 1080), folder, QStringLiteral("%1-%2").arg(QLatin1String(shot.name), suffix));
+            ok &= save(shot.dialog, QSize(1920, 1080), folder,
+                       QStringLiteral("%1-%2").arg(QLatin1String(shot.name), suffix));
         return ok;
     });
 }
@@ -355,12 +361,12 @@ int main(int argc, char *argv[])
 {
     Q_INIT_RESOURCE(resources);
     qputenv("ROTAFLEX_UNATTENDED", "1"); // a missing serial port must not stop the run
-    const QString usage = QStringLiteral(
-        "usage: rotaflex-screenshots OUTPUT_FOLDER\n"
-        "Renders every page and dialog of the program to PNG files in OUTPUT_FOLDER (made if\n"
-        "missing), in Chinese (*-zh.png) and English (*-en.png). Run it in build/run, e.g.\n"
-        "  QT_QPA_PLATFORM=offscreen ./rotaflex-screenshots /tmp/shots\n"
-        "The user's database, settings and volume are left alone.\n");
+    const QString usage =
+        QStringLiteral("usage: rotaflex-screenshots OUTPUT_FOLDER\n"
+                       "Renders every page and dialog of the program to PNG files in OUTPUT_FOLDER (made if\n"
+                       "missing), in Chinese (*-zh.png) and English (*-en.png). Run it in build/run, e.g.\n"
+                       "  QT_QPA_PLATFORM=offscreen ./rotaflex-screenshots /tmp/shots\n"
+                       "The user's database, settings and volume are left alone.\n");
     // Looked at before the application takes its own options: "--help" is no folder name.
     const QString first = argc >= 2 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (first == QLatin1String("--help") || first == QLatin1String("-h")) {

@@ -43,10 +43,13 @@ bool saveMainWindowPages(CMainWindow &window, const QString &folder, QLatin1Stri
     {
         E_PAGENAME page;
         const char *name;
-    } pages[] = {{MainPage_E, "main"},           {UserPage_E, "patients"},
+    } pages[] = {{MainPage_E, "main"},
+                 {UserPage_E, "patients"},
                  {BicycleModePage_E, "cycling-mode"},
-                 {FesPage_E, "fes-pure"},        {FesBicycleModePage_E, "fes-cycling-mode"},
-                 {FesBicyclePage_E, "fes-cycling"}, {TrainParamPage_E, "train-parameters"}};
+                 {FesPage_E, "fes-pure"},
+                 {FesBicycleModePage_E, "fes-cycling-mode"},
+                 {FesBicyclePage_E, "fes-cycling"},
+                 {TrainParamPage_E, "train-parameters"}};
     bool ok = true;
     for (const auto &shot : pages) {
         MainWindowPageControl::getInstance()->setCurrentPage(shot.page);

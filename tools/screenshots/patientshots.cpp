@@ -25,12 +25,18 @@ bool storePatients(CDatabaseInterface *db)
         int bodyIndex;
         const char *phone;
         int birthYear;
-    } patients[] = {{"张伟", 0, 2, "13912345678", 1957}, {"王芳", 1, 1, "13800001111", 1962},
-                    {"李娜", 1, 0, "13600002222", 1975}, {"刘洋", 0, 1, "", 1949},
-                    {"陈静", 1, 2, "13500003333", 1968}, {"杨磊", 0, 0, "18900004444", 1981},
-                    {"赵敏", 1, 1, "", 1955},             {"黄强", 0, 2, "13700005555", 1960},
-                    {"周杰", 0, 1, "15800006666", 1972}, {"吴婷", 1, 0, "", 1988},
-                    {"Anna Berg", 1, 1, "15000007777", 1959}, {"孙浩", 0, 2, "13300008888", 1946},
+    } patients[] = {{"张伟", 0, 2, "13912345678", 1957},
+                    {"王芳", 1, 1, "13800001111", 1962},
+                    {"李娜", 1, 0, "13600002222", 1975},
+                    {"刘洋", 0, 1, "", 1949},
+                    {"陈静", 1, 2, "13500003333", 1968},
+                    {"杨磊", 0, 0, "18900004444", 1981},
+                    {"赵敏", 1, 1, "", 1955},
+                    {"黄强", 0, 2, "13700005555", 1960},
+                    {"周杰", 0, 1, "15800006666", 1972},
+                    {"吴婷", 1, 0, "", 1988},
+                    {"Anna Berg", 1, 1, "15000007777", 1959},
+                    {"孙浩", 0, 2, "13300008888", 1946},
                     {"马丽", 1, 1, "13200009999", 1965}};
     uint32_t id = 100000;
     for (const auto &p : patients) {
@@ -54,7 +60,8 @@ bool storePatients(CDatabaseInterface *db)
         report.trainMode = i % 8;
         report.trainTime = 600 + 97 * i;
         report.startTimeStr = start.toString(QLatin1String(kStartTimeFormat));
-        if (!db->insertRowTable(QStringLiteral("TrainRecordTable"), TrainRecordToVariantMap(trainRecordFromReport(report)))
+        if (!db->insertRowTable(QStringLiteral("TrainRecordTable"),
+                                TrainRecordToVariantMap(trainRecordFromReport(report)))
             || !db->insertRowTable(QStringLiteral("TrainReportTable"), TrainReportToVariantMap(report)))
             return false;
         start = start.addDays(-2).addSecs(-3700);

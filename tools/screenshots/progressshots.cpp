@@ -45,8 +45,9 @@ QList<ST_TrainReport> history()
         r.maxSpeed = r.averageSpeed + int(10 + jitter(3));
         r.startTimeStr = start.toString(QLatin1String(kStartTimeFormat));
         if (i >= 6) {
-            r.endReason = i == 17 ? SessionEndReason::Emergency : i == 29 ? SessionEndReason::TrainerLinkLost
-                                                                          : SessionEndReason::TimeOut;
+            r.endReason = i == 17   ? SessionEndReason::Emergency
+                          : i == 29 ? SessionEndReason::TrainerLinkLost
+                                    : SessionEndReason::TimeOut;
             r.averagePower = float(16 + 14 * t + jitter(2));
             r.work = float(*r.averagePower * r.trainTime / 1000.0);
             if (r.trainMode == 8) {

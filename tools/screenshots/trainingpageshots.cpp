@@ -214,8 +214,9 @@ bool capture(const QString &folder, const QString &name)
 bool saveTrainingPageOnXScreen(const QString &folder, QLatin1String suffix)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-        QTextStream(stdout) << "no X screen captured (platform " << QGuiApplication::platformName()
-                            << "): run under an X server, e.g. xvfb-run -s \"-screen 0 1920x1080x24\" ./rotaflex-screenshots DIR\n";
+        QTextStream(stdout)
+            << "no X screen captured (platform " << QGuiApplication::platformName()
+            << "): run under an X server, e.g. xvfb-run -s \"-screen 0 1920x1080x24\" ./rotaflex-screenshots DIR\n";
         return true;
     }
     ST_PatientMsg patient = CurrentUserData::defaultPatient();
@@ -231,7 +232,8 @@ bool saveTrainingPageOnXScreen(const QString &folder, QLatin1String suffix)
     GameStarter starter(&host, &page);
     QObject::connect(starter.searchTimer(), &QTimer::timeout, &starter, &GameStarter::grabWindow);
     qint64 gamePid = 0;
-    QObject::connect(&starter, &GameStarter::signalGameProcess, [&gamePid](qint64 pid) { gamePid = pid ? pid : gamePid; });
+    QObject::connect(&starter, &GameStarter::signalGameProcess,
+                     [&gamePid](qint64 pid) { gamePid = pid ? pid : gamePid; });
     ST_GameMsg game;
     game.path = QStringLiteral("./DependFile/Game/");
     game.gameName = GameStarter::windowTitle(1);
@@ -242,7 +244,8 @@ bool saveTrainingPageOnXScreen(const QString &folder, QLatin1String suffix)
         runFor(100);
     bool ok = starter.container() != nullptr;
     if (!ok)
-        QTextStream(stdout) << "failed: the demo game's window was not embedded (is ./DependFile/Game/GM01_Alpha there?)\n";
+        QTextStream(stdout)
+            << "failed: the demo game's window was not embedded (is ./DependFile/Game/GM01_Alpha there?)\n";
     // The trainer answers its heartbeats all along, as a real one does.
     QTimer heartReplies;
     QObject::connect(&heartReplies, &QTimer::timeout, &page, [&page] {

@@ -24,8 +24,8 @@ public:
 protected:
     // Adds -h/--help ahead of options and parses args (with the program name). A non-empty
     // consoleUsage is appended to the help as the commands read from standard input.
-    Outcome parseCommon(QCommandLineParser &parser, const QList<QCommandLineOption> &options,
-                        const QStringList &args, const QString &consoleUsage = QString());
+    Outcome parseCommon(QCommandLineParser &parser, const QList<QCommandLineOption> &options, const QStringList &args,
+                        const QString &consoleUsage = QString());
 
     QString m_helpText;
     QString m_error;

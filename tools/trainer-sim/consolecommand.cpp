@@ -88,23 +88,23 @@ ConsoleCommand ConsoleCommand::parse(const QString &line)
         return command;
     }
     return invalid(QStringLiteral("unknown command '%1'; commands: spasm, estop, release, overspeed [SECONDS], "
-                                  "silence SECONDS, garbage [BYTES], burst FRAMES, status, help, quit").arg(name));
+                                  "silence SECONDS, garbage [BYTES], burst FRAMES, status, help, quit")
+                       .arg(name));
 }
 
 QString ConsoleCommand::usage()
 {
-    return QStringLiteral(
-        "  spasm               the next live record reports a spasm (once)\n"
-        "  estop               press the emergency stop: the session ends, records report it\n"
-        "                      (and keep coming) until release\n"
-        "  release             release the emergency stop\n"
-        "  overspeed [SECONDS] report 120 r/min on the cranks in use for SECONDS (default 5),\n"
-        "                      streaming even when no session runs\n"
-        "  silence SECONDS     answer nothing and send nothing for SECONDS\n"
-        "  garbage [BYTES]     send BYTES random bytes between frames (default 16);\n"
-        "                      over UDP as one datagram\n"
-        "  burst FRAMES        send FRAMES live-data frames at once\n"
-        "  status              print the machine's state\n"
-        "  help                print this list\n"
-        "  quit                exit\n");
+    return QStringLiteral("  spasm               the next live record reports a spasm (once)\n"
+                          "  estop               press the emergency stop: the session ends, records report it\n"
+                          "                      (and keep coming) until release\n"
+                          "  release             release the emergency stop\n"
+                          "  overspeed [SECONDS] report 120 r/min on the cranks in use for SECONDS (default 5),\n"
+                          "                      streaming even when no session runs\n"
+                          "  silence SECONDS     answer nothing and send nothing for SECONDS\n"
+                          "  garbage [BYTES]     send BYTES random bytes between frames (default 16);\n"
+                          "                      over UDP as one datagram\n"
+                          "  burst FRAMES        send FRAMES live-data frames at once\n"
+                          "  status              print the machine's state\n"
+                          "  help                print this list\n"
+                          "  quit                exit\n");
 }

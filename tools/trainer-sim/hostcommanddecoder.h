@@ -13,11 +13,11 @@ struct HostCommand
 
     Kind kind = Kind::Invalid;
     uint8_t command = 0;
-    ST_BicycleParam param;   // BicycleParam: bytes 0..11 as sent, trainTime left at its default
-    uint8_t item = 0;        // RealTimeParam
-    uint8_t value = 0;       // RealTimeParam
-    QByteArray frame;        // the bytes as received
-    QString problem;         // Invalid: why
+    ST_BicycleParam param; // BicycleParam: bytes 0..11 as sent, trainTime left at its default
+    uint8_t item = 0;      // RealTimeParam
+    uint8_t value = 0;     // RealTimeParam
+    QByteArray frame;      // the bytes as received
+    QString problem;       // Invalid: why
 };
 
 // Reads host frames (0xAB, n, payload, 0x00, 0xCD) and renders them as one readable line.

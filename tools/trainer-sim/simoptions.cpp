@@ -39,11 +39,13 @@ void SimOptions::readConfig()
     quint16 port = 0;
     QString ip;
     QStringList taken;
-    if (config.getUdpClientAddress(port, ip) && QHostAddress(ip).protocol() != QAbstractSocket::UnknownNetworkLayerProtocol) {
+    if (config.getUdpClientAddress(port, ip)
+        && QHostAddress(ip).protocol() != QAbstractSocket::UnknownNetworkLayerProtocol) {
         udpBind = {QHostAddress(ip), port};
         taken << QStringLiteral("udp bind");
     }
-    if (config.getUdpServerAddress(port, ip) && QHostAddress(ip).protocol() != QAbstractSocket::UnknownNetworkLayerProtocol) {
+    if (config.getUdpServerAddress(port, ip)
+        && QHostAddress(ip).protocol() != QAbstractSocket::UnknownNetworkLayerProtocol) {
         udpPeer = {QHostAddress(ip), port};
         taken << QStringLiteral("udp peer");
     }
@@ -52,7 +54,8 @@ void SimOptions::readConfig()
         taken << QStringLiteral("tcp address");
     }
     if (!taken.isEmpty())
-        configNote = QStringLiteral("defaults read from %1: %2").arg(QString::fromLatin1(ConfigManager::kConfigFilePath), taken.join(QStringLiteral(", ")));
+        configNote = QStringLiteral("defaults read from %1: %2")
+                         .arg(QString::fromLatin1(ConfigManager::kConfigFilePath), taken.join(QStringLiteral(", ")));
 }
 
 SimOptions::Outcome SimOptions::parse(const QStringList &args)
@@ -69,42 +72,52 @@ SimOptions::Outcome SimOptions::parse(const QStringList &args)
     }
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Simulated Rotaflex trainer: plays the motor controller's side of the link, answers\n"
-        "heartbeats and version queries and streams live data while a session runs.\n"
-        "Link addresses default to ./DependFile/ConfigFile/config.xml when present\n"
-        "(udpClientAddress is bound, udpServerAddress is the peer), else to the values shown."));
-    const QCommandLineOption udpBindOption(QStringLiteral("udp-bind"),
-        QStringLiteral("UDP: bind here (default 127.0.0.1:32101; port 0 picks a free one)."), QStringLiteral("IP:PORT"));
+    parser.setApplicationDescription(
+        QStringLiteral("Simulated Rotaflex trainer: plays the motor controller's side of the link, answers\n"
+                       "heartbeats and version queries and streams live data while a session runs.\n"
+                       "Link addresses default to ./DependFile/ConfigFile/config.xml when present\n"
+                       "(udpClientAddress is bound, udpServerAddress is the peer), else to the values shown."));
+    const QCommandLineOption udpBindOption(
+        QStringLiteral("udp-bind"),
+        QStringLiteral("UDP: bind here (default 127.0.0.1:32101; port 0 picks a free one)."),
+        QStringLiteral("IP:PORT"));
     const QCommandLineOption udpPeerOption(QStringLiteral("udp-peer"),
-        QStringLiteral("UDP: send to here (default 127.0.0.1:32100)."), QStringLiteral("IP:PORT"));
-    const QCommandLineOption serialOption(QStringLiteral("serial"),
+                                           QStringLiteral("UDP: send to here (default 127.0.0.1:32100)."),
+                                           QStringLiteral("IP:PORT"));
+    const QCommandLineOption serialOption(
+        QStringLiteral("serial"),
         QStringLiteral("Serve a pseudo-terminal instead of UDP; its path is printed as \"pty: PATH\"."));
-    const QCommandLineOption linkOption(QStringLiteral("link"),
+    const QCommandLineOption linkOption(
+        QStringLiteral("link"),
         QStringLiteral("With --serial: also make PATH a symbolic link to the pseudo-terminal (removed at exit)."),
         QStringLiteral("PATH"));
-    const QCommandLineOption tcpOption(QStringLiteral("tcp"),
+    const QCommandLineOption tcpOption(
+        QStringLiteral("tcp"),
         QStringLiteral("Serve TCP instead of UDP, one client at a time; written \"--tcp\" or \"--tcp IP:PORT\" "
                        "(default 127.0.0.1:32102; port 0 picks a free one)."),
         QStringLiteral("IP:PORT"));
     const QCommandLineOption rateOption(QStringLiteral("rate"),
-        QStringLiteral("Live-data records per second, 1 to 200 (default 20)."), QStringLiteral("N"), QStringLiteral("20"));
-    const QCommandLineOption stageOption(QStringLiteral("stage-period"),
+                                        QStringLiteral("Live-data records per second, 1 to 200 (default 20)."),
+                                        QStringLiteral("N"), QStringLiteral("20"));
+    const QCommandLineOption stageOption(
+        QStringLiteral("stage-period"),
         QStringLiteral("Modes 7 and 10: seconds between the passive/active stage switches (default 30)."),
         QStringLiteral("SECONDS"), QStringLiteral("30"));
-    const QCommandLineOption watchdogOption(QStringLiteral("watchdog"),
+    const QCommandLineOption watchdogOption(
+        QStringLiteral("watchdog"),
         QStringLiteral("Seconds without a heartbeat from the host before a running motor stops (default 3)."),
         QStringLiteral("SECONDS"), QStringLiteral("3"));
-    const QCommandLineOption versionOption(QStringLiteral("version"),
-        QStringLiteral("Version text reported to the host, at most 4 bytes (default V2.1)."),
+    const QCommandLineOption versionOption(
+        QStringLiteral("version"), QStringLiteral("Version text reported to the host, at most 4 bytes (default V2.1)."),
         QStringLiteral("TEXT"), QStringLiteral("V2.1"));
-    const QCommandLineOption seedOption(QStringLiteral("seed"),
-        QStringLiteral("Seed of the balance noise and the garbage bytes (default: random)."), QStringLiteral("N"));
+    const QCommandLineOption seedOption(
+        QStringLiteral("seed"), QStringLiteral("Seed of the balance noise and the garbage bytes (default: random)."),
+        QStringLiteral("N"));
     const QCommandLineOption verboseOption(QStringLiteral("verbose"),
-        QStringLiteral("Also print one line per frame sent."));
+                                           QStringLiteral("Also print one line per frame sent."));
     const Outcome outcome = parseCommon(parser,
-                                        {udpBindOption, udpPeerOption, serialOption, linkOption, tcpOption,
-                                         rateOption, stageOption, watchdogOption, versionOption, seedOption, verboseOption},
+                                        {udpBindOption, udpPeerOption, serialOption, linkOption, tcpOption, rateOption,
+                                         stageOption, watchdogOption, versionOption, seedOption, verboseOption},
                                         arguments, ConsoleCommand::usage());
     if (outcome != Outcome::Run)
         return outcome;

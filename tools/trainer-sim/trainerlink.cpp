@@ -11,16 +11,16 @@
 
 TrainerLink::TrainerLink(QObject *parent)
     : QObject(parent), m_cutter(DeviceProtocol::kHostStart, DeviceProtocol::kHostEnd, DeviceProtocol::kHostMaxLength)
-{
-}
+{}
 
-bool TrainerLink::openUdp(const QHostAddress &bindAddress, quint16 bindPort, const QHostAddress &peer,
-                          quint16 peerPort)
+bool TrainerLink::openUdp(const QHostAddress &bindAddress, quint16 bindPort, const QHostAddress &peer, quint16 peerPort)
 {
     m_udp = new QUdpSocket(this);
     if (!m_udp->bind(bindAddress, bindPort)) {
         m_error = QStringLiteral("cannot bind UDP %1:%2: %3")
-                      .arg(bindAddress.toString()).arg(bindPort).arg(m_udp->errorString());
+                      .arg(bindAddress.toString())
+                      .arg(bindPort)
+                      .arg(m_udp->errorString());
         return false;
     }
     m_peer = peer;
@@ -49,7 +49,9 @@ bool TrainerLink::openTcp(const QHostAddress &address, quint16 port)
     m_tcpServer = new QTcpServer(this);
     if (!m_tcpServer->listen(address, port)) {
         m_error = QStringLiteral("cannot listen on TCP %1:%2: %3")
-                      .arg(address.toString()).arg(port).arg(m_tcpServer->errorString());
+                      .arg(address.toString())
+                      .arg(port)
+                      .arg(m_tcpServer->errorString());
         return false;
     }
     m_kind = Kind::Tcp;
@@ -72,14 +74,18 @@ QString TrainerLink::description() const
     switch (m_kind) {
     case Kind::Udp:
         return QStringLiteral("udp: bound %1:%2, sending to %3:%4")
-            .arg(m_udp->localAddress().toString()).arg(m_udp->localPort())
-            .arg(m_peer.toString()).arg(m_peerPort);
+            .arg(m_udp->localAddress().toString())
+            .arg(m_udp->localPort())
+            .arg(m_peer.toString())
+            .arg(m_peerPort);
     case Kind::Serial:
         return QStringLiteral("pty: %1").arg(ptyPath());
     case Kind::Tcp:
         return QStringLiteral("tcp: listening on %1:%2%3")
-            .arg(m_tcpServer->serverAddress().toString()).arg(m_tcpServer->serverPort())
-            .arg(m_tcpClient ? QStringLiteral(", client %1:%2").arg(m_tcpClient->peerAddress().toString())
+            .arg(m_tcpServer->serverAddress().toString())
+            .arg(m_tcpServer->serverPort())
+            .arg(m_tcpClient ? QStringLiteral(", client %1:%2")
+                                   .arg(m_tcpClient->peerAddress().toString())
                                    .arg(m_tcpClient->peerPort())
                              : QStringLiteral(", no client"));
     case Kind::None:
@@ -149,7 +155,8 @@ void TrainerLink::feedStream(const QByteArray &bytes)
 {
     const QList<QByteArray> frames = m_cutter.feed(bytes);
     if (m_cutter.droppedBytes() != m_reportedDrops) {
-        emit notice(QStringLiteral("rx skipped %1 bytes outside frames").arg(m_cutter.droppedBytes() - m_reportedDrops));
+        emit notice(
+            QStringLiteral("rx skipped %1 bytes outside frames").arg(m_cutter.droppedBytes() - m_reportedDrops));
         m_reportedDrops = m_cutter.droppedBytes();
     }
     for (const QByteArray &frame : frames) {
@@ -163,7 +170,8 @@ void TrainerLink::acceptTcpClient()
     while (QTcpSocket *socket = m_tcpServer->nextPendingConnection()) {
         if (m_tcpClient) {
             emit notice(QStringLiteral("tcp: refused %1:%2, a client is connected")
-                            .arg(socket->peerAddress().toString()).arg(socket->peerPort()));
+                            .arg(socket->peerAddress().toString())
+                            .arg(socket->peerPort()));
             socket->abort();
             socket->deleteLater();
             continue;
@@ -178,7 +186,8 @@ void TrainerLink::acceptTcpClient()
             socket->deleteLater();
         });
         emit notice(QStringLiteral("tcp: client %1:%2 connected")
-                        .arg(socket->peerAddress().toString()).arg(socket->peerPort()));
+                        .arg(socket->peerAddress().toString())
+                        .arg(socket->peerPort()));
     }
 }
 

@@ -26,10 +26,8 @@ void putUint16(QByteArray &record, int offset, uint16_t value)
 
 TrainerModel::TrainerModel(double stagePeriodSeconds, uint32_t seed, double watchdogSeconds)
     : m_stagePeriod(stagePeriodSeconds > 0.0 ? stagePeriodSeconds : 30.0),
-      m_watchdog(watchdogSeconds > 0.0 ? watchdogSeconds : kWatchdogSeconds),
-      m_random(seed)
-{
-}
+      m_watchdog(watchdogSeconds > 0.0 ? watchdogSeconds : kWatchdogSeconds), m_random(seed)
+{}
 
 void TrainerModel::heartBeat()
 {
@@ -187,10 +185,10 @@ void TrainerModel::advance(double seconds, bool hostTime)
     const double target = double(m_param.trainSpeed);
     const double upperTarget = driving && upperInUse() ? target : 0.0;
     const double lowerTarget = driving && lowerInUse() ? target : 0.0;
-    m_upperSpeed = approach(m_upperSpeed, upperTarget,
-                            (upperTarget > m_upperSpeed ? kAcceleration : kBraking) * seconds);
-    m_lowerSpeed = approach(m_lowerSpeed, lowerTarget,
-                            (lowerTarget > m_lowerSpeed ? kAcceleration : kBraking) * seconds);
+    m_upperSpeed =
+        approach(m_upperSpeed, upperTarget, (upperTarget > m_upperSpeed ? kAcceleration : kBraking) * seconds);
+    m_lowerSpeed =
+        approach(m_lowerSpeed, lowerTarget, (lowerTarget > m_lowerSpeed ? kAcceleration : kBraking) * seconds);
 
     // Each angle follows its own crank; a crank not in use turns with the one that is.
     const double handRpm = upperInUse() ? m_upperSpeed : m_lowerSpeed;
@@ -222,8 +220,7 @@ void TrainerModel::advance(double seconds, bool hostTime)
 
 bool TrainerModel::isStreaming() const
 {
-    return m_state != RunState::Stopped || m_emergency || m_overspeedLeft > 0.0
-           || m_allClearLeft > 0.0;
+    return m_state != RunState::Stopped || m_emergency || m_overspeedLeft > 0.0 || m_allClearLeft > 0.0;
 }
 
 uint8_t TrainerModel::reportedUpperSpeed() const

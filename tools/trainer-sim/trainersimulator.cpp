@@ -38,14 +38,12 @@ QString stageWord(uint8_t stage)
 } // namespace
 
 TrainerSimulator::TrainerSimulator(const SimOptions &options, QObject *parent)
-    : QObject(parent),
-      m_options(options),
-      m_model(options.stagePeriod,
-              options.seedGiven ? options.seed : QRandomGenerator::global()->generate(), options.watchdog),
+    : QObject(parent), m_options(options),
+      m_model(options.stagePeriod, options.seedGiven ? options.seed : QRandomGenerator::global()->generate(),
+              options.watchdog),
       m_tickSeconds(1.0 / options.rate),
       m_random(options.seedGiven ? options.seed + 1 : QRandomGenerator::global()->generate())
-{
-}
+{}
 
 bool TrainerSimulator::start()
 {
@@ -81,11 +79,12 @@ bool TrainerSimulator::start()
     Console::printLine(m_link->description());
     if (!m_link->linkPath().isEmpty())
         Console::printLine(QStringLiteral("link: %1 -> %2").arg(m_link->linkPath(), m_link->ptyPath()));
-    Console::printLine(QStringLiteral("ready: %1 records/s, stage period %2 s, watchdog %3 s, version %4; type help for commands")
-                           .arg(m_options.rate)
-                           .arg(m_options.stagePeriod)
-                           .arg(m_options.watchdog)
-                           .arg(QString::fromUtf8(m_options.versionText)));
+    Console::printLine(
+        QStringLiteral("ready: %1 records/s, stage period %2 s, watchdog %3 s, version %4; type help for commands")
+            .arg(m_options.rate)
+            .arg(m_options.stagePeriod)
+            .arg(m_options.watchdog)
+            .arg(QString::fromUtf8(m_options.versionText)));
 
     m_console = new Console(this);
     connect(m_console, &Console::lineEntered, this, &TrainerSimulator::handleConsoleLine);
@@ -166,7 +165,8 @@ void TrainerSimulator::tick()
     const int watchdogStopsBefore = m_model.watchdogStops();
     m_model.advance(m_tickSeconds);
     if (m_model.watchdogStops() != watchdogStopsBefore)
-        Console::printLine(QStringLiteral("watchdog: no heartbeat for %1 s, motor stopped (speed 0)").arg(m_model.watchdogSeconds()));
+        Console::printLine(
+            QStringLiteral("watchdog: no heartbeat for %1 s, motor stopped (speed 0)").arg(m_model.watchdogSeconds()));
     if (m_model.stage() != stageBefore && m_model.runState() == TrainerModel::RunState::Running)
         Console::printLine(QStringLiteral("stage %1 (%2)").arg(m_model.stage()).arg(stageWord(m_model.stage())));
     if (overspeedBefore && m_model.overspeedLeft() <= 0.0)
@@ -200,14 +200,13 @@ void TrainerSimulator::handleConsoleLine(const QString &line)
         break;
     case ConsoleCommand::Kind::Overspeed:
         m_model.startOverspeed(command.seconds);
-        Console::printLine(QStringLiteral("fault overspeed: %1 r/min for %2 s")
-                               .arg(TrainerModel::kOverspeedRpm).arg(command.seconds));
+        Console::printLine(
+            QStringLiteral("fault overspeed: %1 r/min for %2 s").arg(TrainerModel::kOverspeedRpm).arg(command.seconds));
         break;
     case ConsoleCommand::Kind::Silence:
         m_silenceActive = true;
         m_silenceEnd.setRemainingTime(qint64(command.seconds * 1000.0));
-        Console::printLine(
-            QStringLiteral("fault silence: nothing answered or sent for %1 s").arg(command.seconds));
+        Console::printLine(QStringLiteral("fault silence: nothing answered or sent for %1 s").arg(command.seconds));
         break;
     case ConsoleCommand::Kind::Garbage: {
         QByteArray bytes(command.count, '\0');

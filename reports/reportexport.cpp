@@ -46,7 +46,7 @@ const QColor kInk(0x1E, 0x3A, 0x4C);
 const QColor kGrey(0x7A, 0x86, 0x91);
 const QColor kRule(0xC9, 0xD6, 0xDE);
 
-struct ChartSpec
+struct PieChart
 {
     QString title;
     ST_PieShare share;
@@ -133,24 +133,24 @@ public:
     }
 
     // The pies side by side, each with its title above and its legend below.
-    void charts(const QList<ChartSpec> &specs)
+    void charts(const QList<PieChart> &pies)
     {
-        const qreal cell = (m_width - 2 * kMargin) / specs.size();
+        const qreal cell = (m_width - 2 * kMargin) / pies.size();
         const qreal pie = qMin(cell - 8, 58.0);
-        for (int i = 0; i < specs.size(); ++i) {
-            const ChartSpec &spec = specs.at(i);
+        for (int i = 0; i < pies.size(); ++i) {
+            const PieChart &shown = pies.at(i);
             const qreal x = kMargin + i * cell;
             m_p.setFont(font(11, true));
             m_p.setPen(kInk);
-            m_p.drawText(rect(x, m_y, cell, 8), Qt::AlignCenter, spec.title);
-            drawPie(spec, rect(x + (cell - pie) / 2, m_y + 9, pie, pie));
+            m_p.drawText(rect(x, m_y, cell, 8), Qt::AlignCenter, shown.title);
+            drawPie(shown, rect(x + (cell - pie) / 2, m_y + 9, pie, pie));
             for (int s = 0; s < 2; ++s) {
                 const qreal ly = m_y + 11 + pie + s * 7;
-                m_p.fillRect(rect(x + 10, ly + 1.5, 4, 4), QColor(QLatin1String(spec.colours[s])));
+                m_p.fillRect(rect(x + 10, ly + 1.5, 4, 4), QColor(QLatin1String(shown.colours[s])));
                 m_p.setFont(font(10));
                 m_p.setPen(kInk);
                 m_p.drawText(rect(x + 16, ly, cell - 18, 7), Qt::AlignLeft | Qt::AlignVCenter,
-                             spec.names[s] + QStringLiteral("  ") + spec.share.labels[s]);
+                             shown.names[s] + QStringLiteral("  ") + shown.share.labels[s]);
             }
         }
         m_y += 9 + pie + 2 + 2 * 7 + 4;
@@ -166,7 +166,7 @@ public:
 
 private:
     // A pie of the report's charts, drawn by the chart library as vectors.
-    void drawPie(const ChartSpec &spec, const QRectF &target)
+    void drawPie(const PieChart &shown, const QRectF &target)
     {
         QGraphicsScene scene;
         auto *chart = new QChart;
@@ -179,14 +179,14 @@ private:
         labelFont.setPixelSize(18);
         labelFont.setBold(true);
         for (int s = 0; s < 2; ++s) {
-            QPieSlice *slice = series->append(spec.share.labels[s], spec.share.values[s]);
-            slice->setColor(QColor(QLatin1String(spec.colours[s])));
+            QPieSlice *slice = series->append(shown.share.labels[s], shown.share.values[s]);
+            slice->setColor(QColor(QLatin1String(shown.colours[s])));
             slice->setBorderColor(Qt::white);
             slice->setLabelColor(kInk);
             slice->setLabelFont(labelFont);
             slice->setLabelPosition(QPieSlice::LabelInsideNormal);
             // An empty slice has no room for its "0%".
-            slice->setLabelVisible(spec.share.values[s] > 0);
+            slice->setLabelVisible(shown.share.values[s] > 0);
         }
         chart->addSeries(series);
         scene.addItem(chart);
@@ -290,7 +290,7 @@ bool ReportExport::writePdf(QIODevice *device, const ST_TrainReport &report, con
         page.pairs(training);
         page.rule();
 
-        QList<ChartSpec> charts;
+        QList<PieChart> charts;
         if (options.balance)
             charts.append(
                 {tr("平衡度"), ReportShares::balance(r), {tr("左平衡"), tr("右平衡")}, {"#55ADF9", "#B4E2FE"}});

@@ -1,12 +1,11 @@
 #include "platform/posix/detachedgamelauncher.h"
+#include "platform/posix/posixprocesscontrol.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 
 #include <csignal>
-#include <fstream>
-#include <sstream>
 
 namespace platform {
 
@@ -53,25 +52,8 @@ void DetachedGameLauncher::stop()
 
 unsigned long long DetachedGameLauncher::startTimeOf(pid_t pid)
 {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(file, line))
-        return 0;
-    // The command name in parentheses may hold spaces and parentheses: fields follow the last ')'.
-    const std::string::size_type close = line.rfind(')');
-    if (close == std::string::npos)
-        return 0;
-    std::istringstream fields(line.substr(close + 1));
-    std::string state;
-    fields >> state;
-    if (state == "Z" || state == "X")
-        return 0;
-    std::string skipped;
-    for (int field = 4; field < 22 && fields >> skipped; ++field) {
-    }
-    unsigned long long startTime = 0;
-    fields >> startTime;
-    return startTime;
+    // The same reading of /proc that the guardian trusts, so both judge a reused pid alike.
+    return PosixProcessControl().startTimeOf(pid);
 }
 
 std::unique_ptr<GameLauncher> makeGameLauncher(const std::string &applicationFolder)
